@@ -1,0 +1,10 @@
+#include "platform/wavein.h"
+
+namespace wave {
+
+void InstallDefaultBackends()
+{
+    InstallBackends({});
+}
+
+} // namespace wave

@@ -1,0 +1,319 @@
+#include "platform/wavein.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <set>
+
+struct WaveInDevice : wave::CaptureSink
+{
+    std::shared_ptr<wave::Backend> backend; // keeps the backend alive while the device is open
+    std::unique_ptr<wave::CaptureStream> stream;
+    QPointer<QObject> target;
+    bool notify = false;
+    unsigned blockAlign = 4;
+    std::deque<WAVEHDR *> queue;
+
+    Space space() override
+    {
+        if (queue.empty()) return {nullptr, 0};
+        WAVEHDR *h = queue.front();
+        size_t room = h->dwBufferLength - h->dwBytesRecorded;
+        return {h->lpData + h->dwBytesRecorded, room - room % blockAlign};
+    }
+
+    void commit(size_t n) override
+    {
+        if (queue.empty() || n == 0) return;
+        WAVEHDR *h = queue.front();
+        h->dwBytesRecorded += static_cast<uint32_t>(n);
+        if (h->dwBufferLength - h->dwBytesRecorded < blockAlign) completeFront();
+    }
+
+    void completeFront()
+    {
+        WAVEHDR *h = queue.front();
+        queue.pop_front();
+        h->dwFlags = (h->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+        if (notify && target) QCoreApplication::postEvent(target, new WaveInDataEvent(this, h));
+    }
+};
+
+namespace {
+
+struct Layer
+{
+    bool installed = false;
+    std::vector<std::shared_ptr<wave::Backend>> backends;
+    std::set<WaveInDevice *> open;
+    std::map<MMRESULT, std::string> reasons;
+};
+
+Layer &layer()
+{
+    static Layer instance;
+    return instance;
+}
+
+const std::vector<std::shared_ptr<wave::Backend>> &backends()
+{
+    if (!layer().installed) wave::InstallDefaultBackends();
+    return layer().backends;
+}
+
+// Finds the backend that holds global device index id and turns id into its local index.
+template <typename Count> std::shared_ptr<wave::Backend> locate(unsigned &id, Count count)
+{
+    for (const auto &b : backends()) {
+        unsigned n = count(*b);
+        if (id < n) return b;
+        id -= n;
+    }
+    return nullptr;
+}
+
+WaveInDevice *device(HWAVEIN h)
+{
+    return layer().open.count(h) ? h : nullptr;
+}
+
+MMRESULT checkHeader(WAVEHDR *header, unsigned size)
+{
+    if (!header || size < sizeof(WAVEHDR))
+        return wave::Fail(MMSYSERR_INVALPARAM, "missing or undersized buffer header");
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT checkFormat(const WAVEFORMATEX &f)
+{
+    if (f.wFormatTag != WAVE_FORMAT_PCM || f.nChannels != 2)
+        return wave::Fail(WAVERR_BADFORMAT, "only stereo PCM can be recorded");
+    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16 && f.wBitsPerSample != 32)
+        return wave::Fail(WAVERR_BADFORMAT, "samples must have 8, 16 or 32 bits");
+    if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8 || f.nSamplesPerSec == 0)
+        return wave::Fail(WAVERR_BADFORMAT, "inconsistent block size or zero sample rate");
+    return MMSYSERR_NOERROR;
+}
+
+const char *baseText(MMRESULT code)
+{
+    switch (code) {
+    case MMSYSERR_NOERROR:
+        return "The command completed successfully.";
+    case MMSYSERR_ERROR:
+        return "Unspecified error.";
+    case MMSYSERR_BADDEVICEID:
+        return "The device identifier is out of range.";
+    case MMSYSERR_NOTENABLED:
+        return "The driver failed to enable.";
+    case MMSYSERR_ALLOCATED:
+        return "The device is already in use.";
+    case MMSYSERR_INVALHANDLE:
+        return "The device handle is invalid.";
+    case MMSYSERR_NODRIVER:
+        return "There is no driver for this device.";
+    case MMSYSERR_NOMEM:
+        return "Not enough memory.";
+    case MMSYSERR_NOTSUPPORTED:
+        return "This function is not supported.";
+    case MMSYSERR_BADERRNUM:
+        return "The error number is out of range.";
+    case MMSYSERR_INVALFLAG:
+        return "An invalid flag was passed.";
+    case MMSYSERR_INVALPARAM:
+        return "An invalid parameter was passed.";
+    case MMSYSERR_HANDLEBUSY:
+        return "The handle is in use elsewhere.";
+    case WAVERR_BADFORMAT:
+        return "The wave format is not supported by the device.";
+    case WAVERR_STILLPLAYING:
+        return "Buffers are still queued on the device.";
+    case WAVERR_UNPREPARED:
+        return "The wave header was not prepared.";
+    default:
+        return nullptr;
+    }
+}
+
+MMRESULT errorText(MMRESULT code, char *text, unsigned size)
+{
+    if (!text || size == 0) return MMSYSERR_INVALPARAM;
+    const char *base = baseText(code);
+    std::string s = base ? base : "Unknown wave error " + std::to_string(code) + ".";
+    auto reason = layer().reasons.find(code);
+    if (reason != layer().reasons.end() && !reason->second.empty())
+        s += " (" + reason->second + ")";
+    size_t n = std::min<size_t>(s.size(), size - 1);
+    std::memcpy(text, s.data(), n);
+    text[n] = '\0';
+    return base ? MMSYSERR_NOERROR : MMSYSERR_BADERRNUM;
+}
+
+} // namespace
+
+namespace wave {
+
+void InstallBackends(std::vector<std::shared_ptr<Backend>> list)
+{
+    layer().backends = std::move(list);
+    layer().installed = true;
+}
+
+MMRESULT Fail(MMRESULT code, std::string reason)
+{
+    layer().reasons[code] = std::move(reason);
+    return code;
+}
+
+} // namespace wave
+
+unsigned waveInGetNumDevs()
+{
+    unsigned n = 0;
+    for (const auto &b : backends())
+        n += b->inputCount();
+    return n;
+}
+
+unsigned waveOutGetNumDevs()
+{
+    unsigned n = 0;
+    for (const auto &b : backends())
+        n += b->outputCount();
+    return n;
+}
+
+MMRESULT waveInGetDevCapsA(unsigned deviceId, WAVEINCAPSA *caps, unsigned size)
+{
+    if (!caps || size < sizeof(WAVEINCAPSA))
+        return wave::Fail(MMSYSERR_INVALPARAM, "missing or undersized capabilities record");
+    auto b = locate(deviceId, [](wave::Backend &b) { return b.inputCount(); });
+    if (!b) return wave::Fail(MMSYSERR_BADDEVICEID, "");
+    *caps = {};
+    return b->inputCaps(deviceId, *caps);
+}
+
+MMRESULT waveOutGetDevCapsA(unsigned deviceId, WAVEOUTCAPSA *caps, unsigned size)
+{
+    if (!caps || size < sizeof(WAVEOUTCAPSA))
+        return wave::Fail(MMSYSERR_INVALPARAM, "missing or undersized capabilities record");
+    auto b = locate(deviceId, [](wave::Backend &b) { return b.outputCount(); });
+    if (!b) return wave::Fail(MMSYSERR_BADDEVICEID, "");
+    *caps = {};
+    return b->outputCaps(deviceId, *caps);
+}
+
+MMRESULT waveInOpen(HWAVEIN *handle, unsigned deviceId, const WAVEFORMATEX *format, QObject *target,
+                    uintptr_t, uint32_t flags)
+{
+    if (!handle || !format) return wave::Fail(MMSYSERR_INVALPARAM, "missing handle or format");
+    if (flags != CALLBACK_NULL && flags != CALLBACK_WINDOW)
+        return wave::Fail(MMSYSERR_INVALFLAG, "");
+    if (flags == CALLBACK_WINDOW && !target)
+        return wave::Fail(MMSYSERR_INVALPARAM, "no object to receive the completion notices");
+    if (MMRESULT r = checkFormat(*format)) return r;
+    auto b = locate(deviceId, [](wave::Backend &b) { return b.inputCount(); });
+    if (!b) return wave::Fail(MMSYSERR_BADDEVICEID, "");
+    auto dev = std::make_unique<WaveInDevice>();
+    dev->backend = b;
+    dev->target = target;
+    dev->notify = flags == CALLBACK_WINDOW;
+    dev->blockAlign = format->nBlockAlign;
+    if (MMRESULT r = b->openInput(deviceId, *format, *dev, dev->stream)) return r;
+    *handle = dev.release();
+    layer().open.insert(*handle);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInClose(HWAVEIN h)
+{
+    WaveInDevice *d = device(h);
+    if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
+    if (!d->queue.empty())
+        return wave::Fail(WAVERR_STILLPLAYING, "reset the device before closing it");
+    if (MMRESULT r = d->stream->close()) return r;
+    layer().open.erase(d);
+    delete d;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInPrepareHeader(HWAVEIN h, WAVEHDR *header, unsigned size)
+{
+    WaveInDevice *d = device(h);
+    if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
+    if (MMRESULT r = checkHeader(header, size)) return r;
+    if (header->dwFlags & WHDR_PREPARED) return MMSYSERR_NOERROR;
+    if (MMRESULT r = d->stream->prepare(*header)) return r;
+    header->dwFlags |= WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInUnprepareHeader(HWAVEIN h, WAVEHDR *header, unsigned size)
+{
+    WaveInDevice *d = device(h);
+    if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
+    if (MMRESULT r = checkHeader(header, size)) return r;
+    if (header->dwFlags & WHDR_INQUEUE)
+        return wave::Fail(WAVERR_STILLPLAYING, "the buffer is still queued");
+    if (!(header->dwFlags & WHDR_PREPARED)) return MMSYSERR_NOERROR;
+    if (MMRESULT r = d->stream->unprepare(*header)) return r;
+    header->dwFlags &= ~WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInAddBuffer(HWAVEIN h, WAVEHDR *header, unsigned size)
+{
+    WaveInDevice *d = device(h);
+    if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
+    if (MMRESULT r = checkHeader(header, size)) return r;
+    if (!(header->dwFlags & WHDR_PREPARED)) return wave::Fail(WAVERR_UNPREPARED, "");
+    if (header->dwFlags & WHDR_INQUEUE)
+        return wave::Fail(WAVERR_STILLPLAYING, "the buffer is already queued");
+    if (!header->lpData || header->dwBufferLength < d->blockAlign)
+        return wave::Fail(MMSYSERR_INVALPARAM, "the buffer cannot hold one sample frame");
+    if (MMRESULT r = d->stream->addBuffer(*header)) return r;
+    header->dwBytesRecorded = 0;
+    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    d->queue.push_back(header);
+    d->stream->bufferQueued();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInStart(HWAVEIN h)
+{
+    WaveInDevice *d = device(h);
+    if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
+    return d->stream->start();
+}
+
+MMRESULT waveInStop(HWAVEIN h)
+{
+    WaveInDevice *d = device(h);
+    if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
+    if (MMRESULT r = d->stream->stop()) return r;
+    if (!d->queue.empty() && d->queue.front()->dwBytesRecorded > 0) d->completeFront();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInReset(HWAVEIN h)
+{
+    WaveInDevice *d = device(h);
+    if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
+    if (MMRESULT r = d->stream->reset()) return r;
+    while (!d->queue.empty())
+        d->completeFront();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInGetErrorTextA(MMRESULT code, char *text, unsigned size)
+{
+    return errorText(code, text, size);
+}
+
+MMRESULT waveOutGetErrorTextA(MMRESULT code, char *text, unsigned size)
+{
+    return errorText(code, text, size);
+}
