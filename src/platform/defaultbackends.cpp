@@ -1,10 +1,11 @@
+#include "platform/sim/generatorbackend.h"
 #include "platform/wavein.h"
 
 namespace wave {
 
 void InstallDefaultBackends()
 {
-    InstallBackends({});
+    InstallBackends({std::make_shared<GeneratorBackend>()});
 }
 
 } // namespace wave

@@ -33,6 +33,11 @@ struct WaveInDevice : wave::CaptureSink
         if (h->dwBufferLength - h->dwBytesRecorded < blockAlign) completeFront();
     }
 
+    void flush() override
+    {
+        if (!queue.empty() && queue.front()->dwBytesRecorded > 0) completeFront();
+    }
+
     void completeFront()
     {
         WAVEHDR *h = queue.front();
@@ -294,7 +299,7 @@ MMRESULT waveInStop(HWAVEIN h)
     WaveInDevice *d = device(h);
     if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
     if (MMRESULT r = d->stream->stop()) return r;
-    if (!d->queue.empty() && d->queue.front()->dwBytesRecorded > 0) d->completeFront();
+    d->flush();
     return MMSYSERR_NOERROR;
 }
 

@@ -193,6 +193,8 @@ class CaptureSink
     virtual Space space() = 0;
     // n bytes were written at space().data; a buffer that is now full completes.
     virtual void commit(size_t n) = 0;
+    // Completes the oldest queued buffer with the bytes it holds, if it holds any.
+    virtual void flush() = 0;
 };
 
 // One open device of a backend. Every hook may fail with a status code; the layer has checked

@@ -1,0 +1,139 @@
+#include "platform/sim/generatorbackend.h"
+
+#include "platform/capsname.h"
+#include "platform/sim/generatorinput.h"
+#include "platform/sim/signalgenerator.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+
+namespace wave {
+
+namespace {
+
+constexpr uint32_t MinRate = 1000;
+constexpr uint32_t MaxRate = 384000;
+constexpr int TickMs = 10;
+
+int64_t steadyMicroseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+// Frame n is due when the clock has run n / rate seconds while recording. Frames due while no
+// buffer is queued are skipped, so the signal stays locked to the clock like a real input.
+class GeneratorBackend::Stream : public CaptureStream
+{
+  public:
+    Stream(GeneratorBackend &owner, const WAVEFORMATEX &format, CaptureSink &sink)
+        : owner_(owner), sink_(sink), rate_(format.nSamplesPerSec), bits_(format.wBitsPerSample),
+          frameBytes_(format.nBlockAlign)
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(TickMs);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { owner_.tick(); });
+    }
+    ~Stream() override { owner_.open_ = nullptr; }
+
+    MMRESULT start() override
+    {
+        if (!running_) {
+            running_ = true;
+            startedAt_ = owner_.clock_();
+            framesBefore_ = next_;
+            timer_.start();
+        }
+        return MMSYSERR_NOERROR;
+    }
+    MMRESULT stop() override
+    {
+        if (running_) tick();
+        halt();
+        return MMSYSERR_NOERROR;
+    }
+    MMRESULT reset() override
+    {
+        halt();
+        return MMSYSERR_NOERROR;
+    }
+
+    void tick()
+    {
+        if (!running_) return;
+        const int64_t elapsed = std::max<int64_t>(0, owner_.clock_() - startedAt_);
+        const uint64_t due = framesBefore_ + static_cast<uint64_t>(elapsed) * rate_ / 1000000;
+        while (next_ < due) {
+            CaptureSink::Space room = sink_.space();
+            size_t frames = std::min<uint64_t>(room.size / frameBytes_, due - next_);
+            if (frames == 0) {
+                next_ = due;
+                break;
+            }
+            GenerateFrames(owner_.input_, next_, frames, rate_, bits_, room.data);
+            next_ += frames;
+            sink_.commit(frames * frameBytes_);
+        }
+    }
+
+  private:
+    void halt()
+    {
+        running_ = false;
+        timer_.stop();
+    }
+
+    GeneratorBackend &owner_;
+    CaptureSink &sink_;
+    const uint32_t rate_;
+    const unsigned bits_;
+    const unsigned frameBytes_;
+    QTimer timer_;
+    bool running_ = false;
+    int64_t startedAt_ = 0;
+    uint64_t framesBefore_ = 0; // frames recorded before the last start
+    uint64_t next_ = 0;         // index of the next frame to record
+};
+
+GeneratorBackend::GeneratorBackend(GeneratorInput *input, Clock clock)
+    : input_(input ? *input : GeneratorInput::Shared()),
+      clock_(clock ? std::move(clock) : Clock(steadyMicroseconds))
+{
+}
+
+GeneratorBackend::~GeneratorBackend() = default;
+
+void GeneratorBackend::tick()
+{
+    if (open_) open_->tick();
+}
+
+MMRESULT GeneratorBackend::inputCaps(unsigned, WAVEINCAPSA &caps)
+{
+    CopyCapsName(caps.szPname, DeviceName);
+    caps.dwFormats = 0xFFFFF; // every rate, channel count and width the mask can name
+    caps.wChannels = 2;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT GeneratorBackend::outputCaps(unsigned, WAVEOUTCAPSA &)
+{
+    return Fail(MMSYSERR_BADDEVICEID, "the signal generator has no output");
+}
+
+MMRESULT GeneratorBackend::openInput(unsigned, const WAVEFORMATEX &format, CaptureSink &sink,
+                                     std::unique_ptr<CaptureStream> &stream)
+{
+    if (open_) return Fail(MMSYSERR_ALLOCATED, "the signal generator is recording already");
+    if (format.nSamplesPerSec < MinRate || format.nSamplesPerSec > MaxRate)
+        return Fail(WAVERR_BADFORMAT, "the signal generator records 1000 to 384000 Hz");
+    auto s = std::make_unique<Stream>(*this, format, sink);
+    open_ = s.get();
+    stream = std::move(s);
+    return MMSYSERR_NOERROR;
+}
+
+} // namespace wave

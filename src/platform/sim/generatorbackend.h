@@ -1,0 +1,41 @@
+// The built-in signal generator as a wave-input device: records the signal of
+// signalgenerator.h in real time, paced by a monotonic clock read on a timer tick.
+#pragma once
+
+#include "platform/wavein.h"
+
+#include <functional>
+
+class GeneratorInput;
+
+namespace wave {
+
+class GeneratorBackend : public Backend
+{
+  public:
+    // Microseconds of a monotonic clock.
+    using Clock = std::function<int64_t()>;
+    static constexpr const char *DeviceName = "Signal generator";
+
+    // The steady clock, and the shared generator input, unless a test gives its own.
+    explicit GeneratorBackend(GeneratorInput *input = nullptr, Clock clock = {});
+    ~GeneratorBackend() override;
+
+    // Records what the clock says is due on every open device; the devices' timers call it too.
+    void tick();
+
+    unsigned inputCount() override { return 1; }
+    unsigned outputCount() override { return 0; }
+    MMRESULT inputCaps(unsigned index, WAVEINCAPSA &caps) override;
+    MMRESULT outputCaps(unsigned index, WAVEOUTCAPSA &caps) override;
+    MMRESULT openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
+                       std::unique_ptr<CaptureStream> &stream) override;
+
+  private:
+    class Stream;
+    GeneratorInput &input_;
+    Clock clock_;
+    Stream *open_ = nullptr; // one recording at a time, as a sound card allows
+};
+
+} // namespace wave
