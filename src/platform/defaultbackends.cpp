@@ -1,3 +1,4 @@
+#include "platform/alsa/alsabackend.h"
 #include "platform/sim/generatorbackend.h"
 #include "platform/wavein.h"
 
@@ -5,7 +6,7 @@ namespace wave {
 
 void InstallDefaultBackends()
 {
-    InstallBackends({std::make_shared<GeneratorBackend>()});
+    InstallBackends({alsa::Backend::SystemDevices(), std::make_shared<GeneratorBackend>()});
 }
 
 } // namespace wave

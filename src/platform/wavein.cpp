@@ -167,6 +167,12 @@ void InstallBackends(std::vector<std::shared_ptr<Backend>> list)
     layer().installed = true;
 }
 
+unsigned Overruns(HWAVEIN h)
+{
+    WaveInDevice *d = device(h);
+    return d ? d->stream->overruns() : 0;
+}
+
 MMRESULT Fail(MMRESULT code, std::string reason)
 {
     layer().reasons[code] = std::move(reason);

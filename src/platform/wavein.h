@@ -214,6 +214,8 @@ class CaptureStream
     virtual MMRESULT addBuffer(WAVEHDR &) { return MMSYSERR_NOERROR; }
     // A buffer was queued: a stream that paused for want of room may go on.
     virtual void bufferQueued() {}
+    // Overruns (data lost because it was not read in time) since the device was opened.
+    virtual unsigned overruns() const { return 0; }
 };
 
 // A set of devices. Input and output indexes are local to the backend.
@@ -237,6 +239,9 @@ void InstallBackends(std::vector<std::shared_ptr<Backend>> backends);
 // The program's set: the ALSA devices, then the signal generator. Installed on first use when
 // nothing was installed before.
 void InstallDefaultBackends();
+
+// Overruns of an open input device since it was opened; 0 for an invalid handle.
+unsigned Overruns(HWAVEIN device);
 
 // Records the reason behind a status code a backend is about to return; waveInGetErrorTextA
 // appends it to the code's text. Returns code, so a backend can write `return Fail(code, why)`.

@@ -1,0 +1,45 @@
+#include "platform/alsa/alsabackend.h"
+
+#include "platform/alsa/alsacapture.h"
+#include "platform/capsname.h"
+
+namespace wave::alsa {
+
+Backend::Backend(std::vector<DeviceEntry> inputs, std::vector<DeviceEntry> outputs,
+                 PcmOpener opener)
+    : inputs_(std::move(inputs)), outputs_(std::move(outputs)), opener_(std::move(opener))
+{
+}
+
+std::shared_ptr<Backend> Backend::SystemDevices()
+{
+    return std::make_shared<Backend>(ListDevices(true), ListDevices(false));
+}
+
+MMRESULT Backend::inputCaps(unsigned index, WAVEINCAPSA &caps)
+{
+    CopyCapsName(caps.szPname, inputs_.at(index).name);
+    caps.dwFormats = inputs_.at(index).formats;
+    caps.wChannels = 2;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT Backend::outputCaps(unsigned index, WAVEOUTCAPSA &caps)
+{
+    CopyCapsName(caps.szPname, outputs_.at(index).name);
+    caps.dwFormats = outputs_.at(index).formats;
+    caps.wChannels = 2;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT Backend::openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
+                            std::unique_ptr<CaptureStream> &stream)
+{
+    const std::string &device = inputs_.at(index).pcm;
+    std::unique_ptr<Pcm> pcm;
+    if (MMRESULT r = opener_(device, format, pcm)) return r;
+    stream = std::make_unique<Capture>(std::move(pcm), device, format.nBlockAlign, sink);
+    return MMSYSERR_NOERROR;
+}
+
+} // namespace wave::alsa

@@ -1,0 +1,261 @@
+#include "platform/alsa/alsacapture.h"
+
+#include <QSocketNotifier>
+#include <cerrno>
+
+namespace wave::alsa {
+
+namespace {
+
+constexpr int ResumeRetryMs = 100;
+constexpr int BackoffMs = 5;
+// Wake-ups in a row without data before the descriptors rest for BackoffMs, so a descriptor
+// that stays readable (a sound server before its first data) cannot spin the CPU.
+constexpr int IdleWakeupLimit = 3;
+
+bool sameDescriptors(const std::vector<pollfd> &a, const std::vector<pollfd> &b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].fd != b[i].fd || a[i].events != b[i].events) return false;
+    return true;
+}
+
+} // namespace
+
+Capture::Capture(std::unique_ptr<Pcm> pcm, std::string device, unsigned frameBytes,
+                 CaptureSink &sink)
+    : pcm_(std::move(pcm)), device_(std::move(device)), frameBytes_(frameBytes), sink_(sink)
+{
+    resumeTimer_.setInterval(ResumeRetryMs);
+    QObject::connect(&resumeTimer_, &QTimer::timeout, [this] { retryResume(); });
+    backoffTimer_.setSingleShot(true);
+    backoffTimer_.setInterval(BackoffMs);
+    QObject::connect(&backoffTimer_, &QTimer::timeout, [this] {
+        if (mode_ != Mode::Running) return;
+        setWatching(true);
+        pump();
+    });
+}
+
+Capture::~Capture()
+{
+    close();
+}
+
+MMRESULT Capture::status(int err, const std::string &what)
+{
+    return AlsaStatus(err, what + " on " + device_, pcm_->errorText(err));
+}
+
+MMRESULT Capture::start()
+{
+    if (mode_ == Mode::Gone) return Fail(goneCode_, goneReason_);
+    if (mode_ != Mode::Stopped) return MMSYSERR_NOERROR;
+    if (pcm_->state() != PcmState::Prepared) {
+        if (int err = pcm_->prepare(); err < 0) return status(err, "preparing the capture");
+    }
+    if (int err = pcm_->start(); err < 0) return status(err, "starting the capture");
+    mode_ = Mode::Running;
+    idleWakeups_ = 0;
+    watchDescriptors();
+    pump();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT Capture::stop()
+{
+    if (mode_ == Mode::Running) pump(); // what the device holds was recorded before the stop
+    if (mode_ == Mode::Gone) return MMSYSERR_NOERROR;
+    halt();
+    if (int err = pcm_->drop(); err < 0) return status(err, "stopping the capture");
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT Capture::reset()
+{
+    if (mode_ == Mode::Gone) return MMSYSERR_NOERROR;
+    halt();
+    if (int err = pcm_->drop(); err < 0) return status(err, "stopping the capture");
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT Capture::close()
+{
+    if (!pcm_) return MMSYSERR_NOERROR;
+    halt();
+    removeNotifiers(true); // before the descriptors go away with the PCM
+    int err = pcm_->close();
+    MMRESULT r = err < 0 ? status(err, "closing the device") : MMSYSERR_NOERROR;
+    pcm_.reset();
+    return r;
+}
+
+void Capture::bufferQueued()
+{
+    if (mode_ == Mode::Running && !backoffTimer_.isActive()) pump();
+}
+
+int Capture::watchedDescriptors() const
+{
+    int n = 0;
+    for (const QSocketNotifier *s : notifiers_)
+        n += s->isEnabled();
+    return n;
+}
+
+void Capture::activated()
+{
+    if (mode_ != Mode::Running) return;
+    std::vector<pollfd> fds = fds_;
+    ::poll(fds.data(), fds.size(), 0);
+    unsigned short revents = 0;
+    if (int err = pcm_->pollRevents(fds, revents); err < 0) return lose(err, "polling the capture");
+    if (revents & POLLNVAL) return lose(-ENODEV, "polling the capture");
+    if (revents & (POLLERR | POLLHUP)) {
+        switch (pcm_->state()) {
+        case PcmState::Xrun:
+            ++overruns_;
+            if (!restart()) return;
+            break;
+        case PcmState::Suspended:
+            return suspend();
+        case PcmState::Disconnected:
+            return lose(-ENODEV, "polling the capture");
+        default:
+            break; // the read below tells what is wrong
+        }
+    }
+    if (!pump() && mode_ == Mode::Running && ++idleWakeups_ >= IdleWakeupLimit) {
+        idleWakeups_ = 0;
+        setWatching(false);
+        backoffTimer_.start();
+    }
+}
+
+// Reads into the queued buffers until the device has nothing more or no buffer has room.
+// Returns whether any data came.
+bool Capture::pump()
+{
+    bool gotData = false;
+    while (mode_ == Mode::Running) {
+        CaptureSink::Space room = sink_.space();
+        if (room.size < frameBytes_) {
+            // Nothing to read into: rest until a buffer is queued; the device buffers meanwhile.
+            setWatching(false);
+            return gotData;
+        }
+        setWatching(true);
+        long got = pcm_->readFrames(room.data, room.size / frameBytes_);
+        if (got > 0) {
+            gotData = true;
+            idleWakeups_ = 0;
+            sink_.commit(static_cast<size_t>(got) * frameBytes_);
+        } else if (got == 0 || got == -EAGAIN) {
+            break;
+        } else if (got == -EPIPE) {
+            ++overruns_;
+            if (!restart()) return gotData; // and read again at once: the descriptor may stay quiet
+        } else if (got == -ESTRPIPE) {
+            suspend();
+            return gotData;
+        } else {
+            lose(static_cast<int>(got), "reading the capture");
+            return gotData;
+        }
+    }
+    return gotData;
+}
+
+bool Capture::restart()
+{
+    if (int err = pcm_->prepare(); err < 0) {
+        lose(err, "preparing the capture");
+        return false;
+    }
+    if (int err = pcm_->start(); err < 0) {
+        lose(err, "restarting the capture");
+        return false;
+    }
+    watchDescriptors();
+    return true;
+}
+
+void Capture::suspend()
+{
+    mode_ = Mode::Suspended;
+    setWatching(false);
+    backoffTimer_.stop();
+    resumeTimer_.start();
+}
+
+void Capture::retryResume()
+{
+    if (mode_ != Mode::Suspended) return;
+    int err = pcm_->resume();
+    if (err == -EAGAIN) return; // still waking up: try again on the next tick
+    resumeTimer_.stop();
+    mode_ = Mode::Running;
+    if (err < 0 && !restart()) return; // the device cannot resume: start it afresh
+    watchDescriptors();
+    pump();
+}
+
+void Capture::lose(int err, const std::string &what)
+{
+    halt();
+    mode_ = Mode::Gone;
+    std::string text = pcm_->errorText(err);
+    goneCode_ = AlsaStatus(err, what + " on " + device_, text);
+    goneReason_ = "ALSA: " + what + " on " + device_ + ": " + text;
+}
+
+void Capture::halt()
+{
+    if (mode_ != Mode::Gone) mode_ = Mode::Stopped;
+    resumeTimer_.stop();
+    backoffTimer_.stop();
+    setWatching(false);
+}
+
+void Capture::watchDescriptors()
+{
+    std::vector<pollfd> fds = pcm_->pollDescriptors();
+    if (sameDescriptors(fds, fds_) && !notifiers_.empty()) {
+        setWatching(true);
+        return;
+    }
+    removeNotifiers(false);
+    fds_ = std::move(fds);
+    for (const pollfd &p : fds_) {
+        const auto add = [&](QSocketNotifier::Type type) {
+            auto *n = new QSocketNotifier(p.fd, type, &notifierParent_);
+            QObject::connect(n, &QSocketNotifier::activated, [this] { activated(); });
+            notifiers_.push_back(n);
+        };
+        if (p.events & POLLIN) add(QSocketNotifier::Read);
+        if (p.events & POLLOUT) add(QSocketNotifier::Write);
+    }
+}
+
+void Capture::setWatching(bool on)
+{
+    for (QSocketNotifier *n : notifiers_)
+        n->setEnabled(on);
+}
+
+void Capture::removeNotifiers(bool now)
+{
+    // Inside a notifier's own signal it must not be deleted: disable it and delete it once
+    // control is back in the event loop (the parent deletes any left at the end).
+    for (QSocketNotifier *n : notifiers_) {
+        n->setEnabled(false);
+        if (now)
+            delete n;
+        else
+            n->deleteLater();
+    }
+    notifiers_.clear();
+}
+
+} // namespace wave::alsa

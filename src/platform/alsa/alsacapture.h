@@ -1,0 +1,63 @@
+// Capture from an ALSA PCM into the queued buffers, driven on the GUI thread by the PCM's poll
+// descriptors. Overruns are recovered and reading goes on at once; a suspended device is resumed
+// on later timer ticks, never by sleeping; a device that goes away stops delivering and is
+// reported on the next start.
+#pragma once
+
+#include "platform/alsa/alsapcm.h"
+
+#include <QObject>
+#include <QTimer>
+
+class QSocketNotifier;
+
+namespace wave::alsa {
+
+class Capture : public CaptureStream
+{
+  public:
+    Capture(std::unique_ptr<Pcm> pcm, std::string device, unsigned frameBytes, CaptureSink &sink);
+    ~Capture() override;
+
+    MMRESULT start() override;
+    MMRESULT stop() override;
+    MMRESULT reset() override;
+    MMRESULT close() override;
+    void bufferQueued() override;
+    unsigned overruns() const override { return overruns_; }
+
+    // Descriptors currently watched for activity.
+    int watchedDescriptors() const;
+
+  private:
+    enum class Mode { Stopped, Running, Suspended, Gone };
+
+    void activated();
+    bool pump();
+    bool restart();
+    void suspend();
+    void retryResume();
+    void lose(int err, const std::string &what);
+    void watchDescriptors();
+    void setWatching(bool on);
+    void removeNotifiers(bool now);
+    void halt();
+    MMRESULT status(int err, const std::string &what);
+
+    std::unique_ptr<Pcm> pcm_;
+    const std::string device_;
+    const unsigned frameBytes_;
+    CaptureSink &sink_;
+    Mode mode_ = Mode::Stopped;
+    unsigned overruns_ = 0;
+    int idleWakeups_ = 0;
+    MMRESULT goneCode_ = MMSYSERR_NOERROR;
+    std::string goneReason_;
+    std::vector<pollfd> fds_;
+    QObject notifierParent_;
+    std::vector<QSocketNotifier *> notifiers_;
+    QTimer resumeTimer_;  // retries the resume of a suspended device
+    QTimer backoffTimer_; // pause after wake-ups that brought no data
+};
+
+} // namespace wave::alsa

@@ -1,0 +1,90 @@
+#include "platform/alsa/alsabackend.h"
+#include "platform/alsa/alsalib.h"
+
+#include <array>
+
+namespace wave::alsa {
+
+namespace {
+
+// The dwFormats bits a device accepts: rate groups 11025, 22050, 44100, 48000 and 96000 Hz,
+// each with mono/stereo and 8/16 bits. Each dimension is tested on its own, which is what the
+// plug layer's conversions make true in combination.
+uint32_t formatMask(snd_pcm_t *pcm)
+{
+    snd_pcm_hw_params_t *hw;
+    snd_pcm_hw_params_alloca(&hw);
+    if (snd_pcm_hw_params_any(pcm, hw) < 0) return 0;
+    constexpr std::array<unsigned, 5> rates{11025, 22050, 44100, 48000, 96000};
+    uint32_t mask = 0;
+    for (size_t r = 0; r < rates.size(); ++r) {
+        if (snd_pcm_hw_params_test_rate(pcm, hw, rates[r], 0) < 0) continue;
+        for (unsigned channels = 1; channels <= 2; ++channels) {
+            if (snd_pcm_hw_params_test_channels(pcm, hw, channels) < 0) continue;
+            for (unsigned bits : {8u, 16u}) {
+                if (snd_pcm_hw_params_test_format(pcm, hw, SampleFormat(bits)) < 0) continue;
+                mask |= 1u << (4 * r + (channels - 1) + (bits == 16 ? 2 : 0));
+            }
+        }
+    }
+    return mask;
+}
+
+// Adds the PCM when it opens in that direction.
+void probe(std::vector<DeviceEntry> &list, const std::string &pcmName, const std::string &name,
+           bool capture)
+{
+    snd_pcm_t *pcm = nullptr;
+    auto stream = capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
+    if (snd_pcm_open(&pcm, pcmName.c_str(), stream, SND_PCM_NONBLOCK) < 0) return;
+    list.push_back({pcmName, name, formatMask(pcm)});
+    snd_pcm_close(pcm);
+}
+
+bool configured(const char *pcmName)
+{
+    if (snd_config_update() < 0 || !snd_config) return false;
+    snd_config_t *node = nullptr;
+    return snd_config_search(snd_config, (std::string("pcm.") + pcmName).c_str(), &node) == 0;
+}
+
+void addCards(std::vector<DeviceEntry> &list, bool capture)
+{
+    auto stream = capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
+    for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) {
+        snd_ctl_t *ctl = nullptr;
+        if (snd_ctl_open(&ctl, ("hw:" + std::to_string(card)).c_str(), 0) < 0) continue;
+        snd_ctl_card_info_t *info;
+        snd_ctl_card_info_alloca(&info);
+        std::string cardName = "Card " + std::to_string(card);
+        if (snd_ctl_card_info(ctl, info) == 0) cardName = snd_ctl_card_info_get_name(info);
+        for (int dev = -1; snd_ctl_pcm_next_device(ctl, &dev) == 0 && dev >= 0;) {
+            snd_pcm_info_t *pcmInfo;
+            snd_pcm_info_alloca(&pcmInfo);
+            snd_pcm_info_set_device(pcmInfo, static_cast<unsigned>(dev));
+            snd_pcm_info_set_subdevice(pcmInfo, 0);
+            snd_pcm_info_set_stream(pcmInfo, stream);
+            if (snd_ctl_pcm_info(ctl, pcmInfo) < 0) continue; // no such direction here
+            std::string name = cardName;
+            if (dev > 0) name += " " + std::to_string(dev);
+            probe(list, "plughw:" + std::to_string(card) + "," + std::to_string(dev), name,
+                  capture);
+        }
+        snd_ctl_close(ctl);
+    }
+}
+
+} // namespace
+
+std::vector<DeviceEntry> ListDevices(bool capture)
+{
+    SilenceAlsaLib();
+    std::vector<DeviceEntry> list;
+    probe(list, "default", "Default sound device", capture);
+    if (configured("pipewire")) probe(list, "pipewire", "PipeWire sound server", capture);
+    if (configured("pulse")) probe(list, "pulse", "PulseAudio sound server", capture);
+    addCards(list, capture);
+    return list;
+}
+
+} // namespace wave::alsa

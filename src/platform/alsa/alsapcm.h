@@ -1,0 +1,52 @@
+// The few calls the capture loop makes on an open ALSA capture PCM, behind an interface so that
+// tests can put a PCM with injected faults in its place. Errors are negative errno values, as
+// alsa-lib returns them.
+#pragma once
+
+#include "platform/wavein.h"
+
+#include <functional>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+namespace wave::alsa {
+
+enum class PcmState { Setup, Prepared, Running, Xrun, Suspended, Disconnected, Other };
+
+class Pcm
+{
+  public:
+    virtual ~Pcm() = default;
+    // The descriptors to watch (fd and events); revents are zero.
+    virtual std::vector<pollfd> pollDescriptors() = 0;
+    // Turns the polled descriptors (same order) into the PCM's own events.
+    virtual int pollRevents(std::vector<pollfd> &fds, unsigned short &revents) = 0;
+    // Interleaved frames read, or a negative error (-EAGAIN when nothing is there yet).
+    virtual long readFrames(void *buffer, unsigned long frames) = 0;
+    virtual int prepare() = 0;
+    virtual int start() = 0;
+    virtual int drop() = 0;
+    // -EAGAIN while the device is still waking up.
+    virtual int resume() = 0;
+    virtual PcmState state() = 0;
+    virtual int close() = 0;
+    // ALSA's text for an error.
+    virtual std::string errorText(int err) = 0;
+};
+
+// Opens the named capture PCM, non-blocking, set up for the format (interleaved stereo; 32 bits
+// as S32_LE so that 24-bit samples sit in the upper bits). A failure is a status code whose
+// text carries ALSA's reason.
+using PcmOpener = std::function<MMRESULT(const std::string &device, const WAVEFORMATEX &format,
+                                         std::unique_ptr<Pcm> &pcm)>;
+MMRESULT OpenCapturePcm(const std::string &device, const WAVEFORMATEX &format,
+                        std::unique_ptr<Pcm> &pcm);
+
+// The status code for an ALSA error of an operation on a device; the reason (operation, device,
+// ALSA's text) goes with it. fallback is the code of errors with no closer match.
+MMRESULT AlsaStatus(int err, const std::string &what, const std::string &alsaText,
+                    MMRESULT fallback = MMSYSERR_ERROR);
+
+} // namespace wave::alsa
