@@ -1,0 +1,22 @@
+#include "sound/capturehistory.h"
+
+#include <cstring>
+#include <new>
+
+std::unique_ptr<TCaptureHistory> TCaptureHistory::Create()
+{
+    std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[Size]());
+    if (!data) return nullptr;
+    return std::unique_ptr<TCaptureHistory>(new TCaptureHistory(std::move(data)));
+}
+
+void TCaptureHistory::Append(const std::uint8_t *bytes, std::size_t k)
+{
+    if (k == 0) return;
+    if (k >= Size) {
+        std::memcpy(FData.get(), bytes + (k - Size), Size);
+        return;
+    }
+    std::memmove(FData.get(), FData.get() + k, Size - k);
+    std::memcpy(FData.get() + (Size - k), bytes, k);
+}

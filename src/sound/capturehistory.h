@@ -1,0 +1,25 @@
+#pragma once
+// The rolling history of captured PCM: one contiguous run of the newest bytes, newest last,
+// so the conversion can always read the newest samples as one block ending at the last byte.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class TCaptureHistory
+{
+  public:
+    static constexpr std::size_t Size = 0x40000; // 262144 bytes
+
+    // Zero-filled history; returns null when the memory cannot be obtained.
+    static std::unique_ptr<TCaptureHistory> Create();
+
+    // Moves the history down by k bytes and copies the k recorded bytes to its end.
+    // A block larger than the history keeps only its last Size bytes.
+    void Append(const std::uint8_t *bytes, std::size_t k);
+
+    const std::uint8_t *Data() const { return FData.get(); }
+
+  private:
+    explicit TCaptureHistory(std::unique_ptr<std::uint8_t[]> data) : FData(std::move(data)) {}
+    std::unique_ptr<std::uint8_t[]> FData;
+};
