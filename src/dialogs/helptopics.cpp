@@ -1,0 +1,42 @@
+#include "dialogs/helptopics.h"
+
+#include "platform/locale.h"
+
+int DialogHelpContext(int helpBase, const QLocale &locale)
+{
+    return helpBase + (IsGerman(locale) ? 0 : 1);
+}
+
+QString HelpTopicUrl(int context)
+{
+    const char *page = "contents.html";
+    switch (context) {
+    case 8:
+        page = "audioparams_de.html";
+        break;
+    case 9:
+        page = "audioparams_en.html";
+        break;
+    case 12:
+        page = "calibration_de.html";
+        break;
+    case 13:
+        page = "calibration_en.html";
+        break;
+    case 14:
+        page = "soundcard_de.html";
+        break;
+    case 15:
+        page = "soundcard_en.html";
+        break;
+    case 16:
+        page = "dcoffset_de.html";
+        break;
+    case 17:
+        page = "dcoffset_en.html";
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("qrc:/help/") + QLatin1String(page);
+}
