@@ -1,46 +1,81 @@
 #include "platform/inifile.h"
 
+#include "platform/inivalues.h"
+#include "platform/wholefile.h"
+
+#include <cerrno>
+
 IniFile::IniFile(QString fileName, QChar decimalSeparator)
     : fileName_(std::move(fileName)), decimalSeparator_(decimalSeparator)
 {
+    QByteArray contents;
+    const int error = ReadWholeFile(fileName_, contents);
+    if (error == 0)
+        doc_ = IniDocument::Parse(contents);
+    else if (error != ENOENT)
+        loadError_ = error;
 }
 
-int32_t IniFile::ReadInteger(const QString &, const QString &, int32_t def) const
+int32_t IniFile::ReadInteger(const QString &section, const QString &key, int32_t def) const
 {
-    return def;
+    const std::optional<QString> text = doc_.Value(section, key);
+    return text ? ParseIniInteger(*text).value_or(def) : def;
 }
-bool IniFile::ReadBool(const QString &, const QString &, bool def) const
+
+bool IniFile::ReadBool(const QString &section, const QString &key, bool def) const
 {
-    return def;
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
-double IniFile::ReadFloat(const QString &, const QString &, double def) const
+
+double IniFile::ReadFloat(const QString &section, const QString &key, double def) const
 {
-    return def;
+    const std::optional<QString> text = doc_.Value(section, key);
+    return text ? ParseIniFloat(*text, decimalSeparator_).value_or(def) : def;
 }
-QString IniFile::ReadString(const QString &, const QString &, const QString &def) const
+
+QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    return def;
+    const std::optional<QString> text = doc_.Value(section, key);
+    return text ? LimitIniText(*text) : def;
 }
-void IniFile::WriteInteger(const QString &, const QString &, int32_t)
+
+void IniFile::WriteInteger(const QString &section, const QString &key, int32_t value)
 {
+    doc_.SetValue(section, key, QString::number(value));
 }
-void IniFile::WriteBool(const QString &, const QString &, bool)
+
+void IniFile::WriteBool(const QString &section, const QString &key, bool value)
 {
+    doc_.SetValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
-void IniFile::WriteFloat(const QString &, const QString &, double)
+
+void IniFile::WriteFloat(const QString &section, const QString &key, double value)
 {
+    doc_.SetValue(section, key, FormatIniFloat(value, decimalSeparator_));
 }
-void IniFile::WriteString(const QString &, const QString &, const QString &)
+
+void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
+    doc_.SetValue(section, key, value);
 }
-bool IniFile::SectionExists(const QString &) const
+
+bool IniFile::SectionExists(const QString &section) const
 {
-    return false;
+    return doc_.HasSection(section);
 }
-bool IniFile::ValueExists(const QString &, const QString &) const
+
+bool IniFile::ValueExists(const QString &section, const QString &key) const
 {
-    return false;
+    return doc_.Value(section, key).has_value();
 }
+
 void IniFile::UpdateFile()
 {
+    // A file that exists but could not be read would lose everything the program does not know.
+    const int error =
+        loadError_ != 0 ? loadError_ : WriteFileAtomically(fileName_, doc_.Serialize());
+    if (error != 0)
+        throw EIniError(QStringLiteral("Cannot write the settings file \"%1\": %2")
+                            .arg(fileName_, qt_error_string(error))
+                            .toStdString());
 }
