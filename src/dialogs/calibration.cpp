@@ -5,20 +5,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-namespace {
-constexpr double MilliVoltStep = 0.000062;
-}
-
-double EichVoltageFromFactor(double eichFaktor_mVss)
-{
-    return eichFaktor_mVss / (2 * std::sqrt(2.0) * MilliVoltStep);
-}
-
-double EichFactorFromVoltage(double mVrms)
-{
-    return std::sqrt(2.0) * (mVrms * 2) * MilliVoltStep;
-}
-
 QString EichVoltageText(double mVrms)
 {
     return Str(mVrms, 0).rightJustified(3, QLatin1Char(' '));

@@ -3,15 +3,8 @@
 #include <QString>
 #include <optional>
 
-// The calibration dialog works in millivolts rms of a sine that just reaches full scale; the
-// instrument keeps the factor EichFaktor_mVss, one eighth of the volts one full-scale unit
-// stands for. The constants are exact: converting there and back leaves the factor as it was.
-
-// Voltage the dialog shows for a factor: the factor / (2 x sqrt(2) x 0.000062).
-double EichVoltageFromFactor(double eichFaktor_mVss);
-
-// Factor for a confirmed voltage: sqrt(2) x (voltage x 2) x 0.000062, in that order.
-double EichFactorFromVoltage(double mVrms);
+// The calibration dialog works in millivolts rms of a sine that just reaches full scale (the
+// main window converts between that and its calibration factor).
 
 // The edit field's text: the voltage with no decimals, right-aligned in at least three
 // characters ("500", " 50", "  0", "1000").

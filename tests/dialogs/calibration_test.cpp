@@ -11,14 +11,8 @@
 
 namespace {
 
-constexpr double DefaultFactor = 0.0876812408671319;
-
-TEST(Calibration, DefaultFactorShowsAs500AndComesBackUnchanged)
-{
-    EXPECT_EQ(EichVoltageText(EichVoltageFromFactor(DefaultFactor)), "500");
-    EXPECT_DOUBLE_EQ(EichFactorFromVoltage(500), DefaultFactor);
-    EXPECT_NEAR(EichFactorFromVoltage(707.1), 0.123998810834298, 1e-15);
-}
+// The voltage the main window hands over for the default factor 0.0876812408671319.
+const double DefaultVoltage = 0.0876812408671319 / 0.000175362481734264;
 
 TEST(Calibration, VoltageTextIsRightAlignedInThreeCharacters)
 {
@@ -67,7 +61,7 @@ struct EichDialog : ::testing::Test
 
 TEST_F(EichDialog, ShowsTheVoltageAndAcceptsANumber)
 {
-    dlg.SetCalVoltage(EichVoltageFromFactor(DefaultFactor));
+    dlg.SetCalVoltage(DefaultVoltage);
     dlg.show();
     EXPECT_EQ(edit->text(), "500");
     Enter("1e3");
