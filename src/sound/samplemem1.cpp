@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -88,8 +89,20 @@ void Tsamplemem::Fill(float value)
 
 void Tsamplemem::Scale(double factor, double offset)
 {
+    // Four samples at a time in the compiler's vector types: the default optimisation level
+    // does not vectorise the float-double-float round trip by itself.
+    using Float4 = float __attribute__((vector_size(16)));
+    using Double4 = double __attribute__((vector_size(32)));
     float *data = FData.get();
-    for (int32_t i = 0; i < FCount; ++i)
+    int32_t i = 0;
+    for (; i + 4 <= FCount; i += 4) {
+        Float4 x;
+        std::memcpy(&x, data + i, sizeof x);
+        const Double4 y = __builtin_convertvector(x, Double4) * factor + offset;
+        x = __builtin_convertvector(y, Float4);
+        std::memcpy(data + i, &x, sizeof x);
+    }
+    for (; i < FCount; ++i)
         data[i] = static_cast<float>(data[i] * factor + offset);
 }
 

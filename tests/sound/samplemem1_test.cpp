@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,11 +83,18 @@ TEST(Samplemem, CopiesTakeTheShorterLength)
 
 TEST(Samplemem, FillScaleAndAdd)
 {
-    auto mem = MemOf({0.5f, -1});
+    // Six samples: a block of four and a tail of two go through different loops.
+    auto mem = MemOf({0.5f, -1, 0, 3, 0.5f, -1});
     mem->Scale(2, 1);
-    EXPECT_EQ(ValuesOf(*mem), (std::vector<float>{2, -1}));
+    EXPECT_EQ(ValuesOf(*mem), (std::vector<float>{2, -1, 1, 7, 2, -1}));
     mem->Fill(0.25f);
-    EXPECT_EQ(ValuesOf(*mem), (std::vector<float>{0.25f, 0.25f}));
+    EXPECT_EQ(ValuesOf(*mem), (std::vector<float>(6, 0.25f)));
+
+    // In float the factor would be 1 and every result 0; double keeps the difference.
+    const float tiny = std::ldexp(1.0f, -30);
+    mem->Fill(1);
+    mem->Scale(1 + static_cast<double>(tiny), -1);
+    EXPECT_EQ(ValuesOf(*mem), (std::vector<float>(6, tiny)));
 
     auto target = MemOf({1, 1, 1});
     AddSamples(*target, *MemOf({1, 2}));
