@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t MinRate = 1000;
 constexpr uint32_t MaxRate = 384000;
 constexpr int TickMs = 10;
+constexpr uint64_t BacklogMs = 500;
 
 int64_t steadyMicroseconds()
 {
@@ -25,7 +26,8 @@ int64_t steadyMicroseconds()
 } // namespace
 
 // Frame n is due when the clock has run n / rate seconds while recording. Frames due while no
-// buffer is queued are skipped, so the signal stays locked to the clock like a real input.
+// buffer has room wait, as in a sound card's buffer, for up to BacklogMs; older ones are
+// dropped, so the signal stays locked to the clock like a real input.
 class GeneratorBackend::Stream : public CaptureStream
 {
   public:
@@ -60,19 +62,19 @@ class GeneratorBackend::Stream : public CaptureStream
         halt();
         return MMSYSERR_NOERROR;
     }
+    void bufferQueued() override { tick(); }
 
     void tick()
     {
         if (!running_) return;
         const int64_t elapsed = std::max<int64_t>(0, owner_.clock_() - startedAt_);
         const uint64_t due = framesBefore_ + static_cast<uint64_t>(elapsed) * rate_ / 1000000;
+        const uint64_t backlog = BacklogMs * rate_ / 1000;
+        if (due > next_ + backlog) next_ = due - backlog;
         while (next_ < due) {
             CaptureSink::Space room = sink_.space();
             size_t frames = std::min<uint64_t>(room.size / frameBytes_, due - next_);
-            if (frames == 0) {
-                next_ = due;
-                break;
-            }
+            if (frames == 0) break;
             GenerateFrames(owner_.input_, next_, frames, rate_, bits_, room.data);
             next_ += frames;
             sink_.commit(frames * frameBytes_);
