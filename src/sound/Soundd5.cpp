@@ -1,0 +1,259 @@
+#include "sound/Soundd5.h"
+
+#include "platform/clock.h"
+#include "platform/inifile.h"
+#include "platform/locale.h"
+#include "sound/conversion.h"
+#include "sound/samplemem1.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <exception>
+
+namespace {
+constexpr int OutOfMemory = 3;
+constexpr unsigned HeaderSize = sizeof(WAVEHDR);
+} // namespace
+
+bool Tdummy::event(QEvent *e)
+{
+    if (e->type() != WaveInDataEvent::EventType) return QObject::event(e);
+    FEngine.BlockDone(static_cast<WaveInDataEvent *>(e)->header);
+    return true;
+}
+
+TSoundEngine::TSoundEngine() : FDummy(*this)
+{
+}
+
+TSoundEngine::~TSoundEngine()
+{
+    ShutDevice();
+}
+
+TSoundEngine &SoundEngine()
+{
+    static TSoundEngine engine;
+    return engine;
+}
+
+// ---- format tests
+
+bool TSoundEngine::FormatSupported(uint32_t rate, int bits)
+{
+    return TryInFormat(MakeFormat(rate, bits)) == MMSYSERR_NOERROR;
+}
+
+MMRESULT TSoundEngine::TryInFormat(const WAVEFORMATEX &format)
+{
+    HWAVEIN device = nullptr;
+    const MMRESULT code =
+        waveInOpen(&device, FDevices.InDevice(), &format, &FDummy, 0, CALLBACK_WINDOW);
+    if (code == MMSYSERR_NOERROR) waveInClose(device);
+    return code;
+}
+
+// ---- memory and the ring
+
+int TSoundEngine::InitSound()
+{
+    timeBeginPeriod(1);
+    ReleaseMemory();
+    FHistory = TCaptureHistory::Create();
+    if (!FHistory) return OutOfMemory;
+    LoadSoundSettings();
+    return AllocInBuffers(FBuffers.IBUFFERS, FBuffers.ISINWAVERAM2) == 0 ? 0 : OutOfMemory;
+}
+
+void TSoundEngine::GetInBuffers(int &count, int &size) const
+{
+    count = FBuffers.IBUFFERS;
+    size = FBuffers.ISINWAVERAM2;
+}
+
+void TSoundEngine::SetInBuffers(int count, int size)
+{
+    FreeInBuffers(FBuffers.IBUFFERS);
+    FBuffers.IBUFFERS = count;
+    FBuffers.ISINWAVERAM2 = size;
+    AllocInBuffers(count, size);
+    SaveSoundSettings();
+}
+
+int TSoundEngine::AllocInBuffers(int count, int size)
+{
+    return FRing.Alloc(count, uint32_t(size));
+}
+
+void TSoundEngine::FreeInBuffers(int count)
+{
+    FRing.Free(count);
+}
+
+void TSoundEngine::PrepareInHeader(int i)
+{
+    FRing.Prepare(i, uint32_t(FBuffers.ISINWAVERAM2));
+}
+
+int TSoundEngine::RingCount() const
+{
+    return std::min(FBuffers.IBUFFERS, TInputRing::MaxBuffers);
+}
+
+void TSoundEngine::ReleaseMemory()
+{
+    // The ring's buffers may still be queued at a device or named by pending notices.
+    ShutDevice();
+    QCoreApplication::removePostedEvents(&FDummy, WaveInDataEvent::EventType);
+    FHistory.reset();
+    FreeInBuffers(TInputRing::MaxBuffers);
+}
+
+// ---- the stream
+
+int TSoundEngine::StartCapture(QObject *target)
+{
+    FTarget = target;
+    int rate = 0;
+    int outRate = 0;
+    FDevices.GetSampleRates(rate, outRate);
+    return OpenCapture(uint32_t(rate));
+}
+
+int TSoundEngine::OpenCapture(uint32_t rate)
+{
+    if (FInRunning || FInOpened || !FHistory) return 0;
+    FDevices.SetInFormat(FDevices.InDevice(), QString(), rate, false, 0, 0);
+    const DeviceParams *in = FDevices.SelectedIn();
+    const WAVEFORMATEX format = in ? in->Format : WAVEFORMATEX{};
+    MMRESULT code = TryInFormat(format);
+    if (code != MMSYSERR_NOERROR) return int(code);
+    code = waveInOpen(&FDevice, FDevices.InDevice(), &format, &FDummy, 0, CALLBACK_WINDOW);
+    if (code != MMSYSERR_NOERROR) {
+        FDevice = nullptr;
+        return int(code);
+    }
+    FInOpened = true;
+    FRingIndex = 0;
+    for (int i = 0; i < RingCount(); ++i) {
+        WAVEHDR *header = FRing.Header(i);
+        if (!header) return OutOfMemory;
+        PrepareInHeader(i);
+        code = waveInPrepareHeader(FDevice, header, HeaderSize);
+        if (code == MMSYSERR_NOERROR) code = waveInAddBuffer(FDevice, header, HeaderSize);
+        if (code != MMSYSERR_NOERROR) return int(code);
+    }
+    code = waveInStart(FDevice);
+    if (code != MMSYSERR_NOERROR) return int(code);
+    FInRunning = true;
+    return 0;
+}
+
+void TSoundEngine::StopCapture()
+{
+    FInRunning = false; // blocks that the reset returns are not queued again
+    if (!FDevice) return;
+    waveInReset(FDevice);
+    waveInStop(FDevice);
+    for (int i = 0; i < RingCount(); ++i)
+        if (WAVEHDR *header = FRing.Header(i)) waveInUnprepareHeader(FDevice, header, HeaderSize);
+    if (waveInClose(FDevice) == MMSYSERR_NOERROR) {
+        FInOpened = false;
+        FDevice = nullptr;
+    }
+}
+
+void TSoundEngine::ShutDevice()
+{
+    if (!FDevice) return;
+    // Reset also a device that is open but not running: a failed start may have left buffers
+    // queued, and they must come back before the ring can go.
+    if (waveInReset(FDevice) == MMSYSERR_NOERROR) FInRunning = false;
+    if (waveInClose(FDevice) == MMSYSERR_NOERROR) {
+        FInOpened = false;
+        FDevice = nullptr;
+    }
+}
+
+void TSoundEngine::CloseSound()
+{
+    std::exception_ptr saveError;
+    try {
+        SaveSoundSettings();
+    } catch (const EIniError &) {
+        saveError = std::current_exception();
+    }
+    ShutDevice();
+    DrainMessages();
+    ReleaseMemory();
+    if (saveError) std::rethrow_exception(saveError);
+}
+
+void TSoundEngine::DrainMessages()
+{
+    const unsigned in = FDevices.InDevice();
+    if (in < MaxDevices && FDevices.InFormats[in] != 0)
+        QCoreApplication::sendPostedEvents(&FDummy, WaveInDataEvent::EventType);
+}
+
+// ---- intake
+
+void TSoundEngine::BlockDone(WAVEHDR *header)
+{
+    FLastBlockTime = double(timeGetTime());
+    TakeInBlock(header);
+    if (FTarget)
+        QCoreApplication::postEvent(FTarget, new TCaptureDoneEvent(FLastBlockTime, FRingIndex));
+}
+
+void TSoundEngine::TakeInBlock(WAVEHDR *header)
+{
+    if (!header) {
+        header = FRing.Header(FRingIndex);
+        if (++FRingIndex >= RingCount()) FRingIndex = 0;
+        if (!header) return;
+    }
+    const uint32_t k = header->dwBytesRecorded;
+    if (FDevice) waveInUnprepareHeader(FDevice, header, HeaderSize);
+    if (FHistory) FHistory->Append(reinterpret_cast<const std::uint8_t *>(header->lpData), k);
+    // A buffer that cannot be queued again simply leaves the ring.
+    if (FInRunning && waveInPrepareHeader(FDevice, header, HeaderSize) == MMSYSERR_NOERROR)
+        waveInAddBuffer(FDevice, header, HeaderSize);
+}
+
+// ---- conversion
+
+float *TSoundEngine::ConvertHistory(Tsamplemem *memory, int &clips, double &period,
+                                    double &blockTime) const
+{
+    const DeviceParams *in = FDevices.SelectedIn();
+    if (!memory || !in) return nullptr;
+    blockTime = FLastBlockTime;
+    period = 1.0 / double(in->Format.nSamplesPerSec);
+    if (!FHistory) return nullptr;
+    TConversionParams p;
+    p.Bits = in->Format.wBitsPerSample;
+    p.Swap = in->Swap;
+    p.PhaseL = in->PhaseL;
+    p.PhaseR = in->PhaseR;
+    p.DCOffsetL = in->DCOffsetL;
+    p.DCOffsetR = in->DCOffsetR;
+    p.DCOffsetAuto = in->DCOffsetAuto;
+    clips = ConvertSamples(FHistory->Data(), p, *memory);
+    return memory->Data();
+}
+
+// ---- settings
+
+void TSoundEngine::LoadSoundSettings()
+{
+    const IniFile ini(FIniPath, DecimalSeparator());
+    ReadSoundSection(ini, DeviceName, FBuffers, FDevices);
+}
+
+void TSoundEngine::SaveSoundSettings()
+{
+    IniFile ini(FIniPath, DecimalSeparator());
+    WriteSoundSection(ini, DeviceName, FBuffers, FDevices);
+    ini.UpdateFile();
+}
