@@ -1,0 +1,113 @@
+#include "screen/Tuvodia1.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+const char *const HintText = "Show values -> click left and move. Clear values -> click right";
+
+QFont SansSerif()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+} // namespace
+
+TTuvodia::TTuvodia(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      pictureFont(SansSerif())
+{
+    pictureFont.setPointSize(8);
+    QFont windowFont = SansSerif();
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    setBackgroundRole(QPalette::Window);
+    // The picture covers the whole client area, so Qt need not erase it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(260, 252);
+    UpdateGeometry();
+    update();
+    setToolTip(QString::fromLatin1(HintText));
+}
+
+void TTuvodia::SetTimeScale(double secondsPerDiv)
+{
+    screen.SetTimeScale(secondsPerDiv);
+    UpdateGeometry();
+}
+
+void TTuvodia::SetXOffset(double f)
+{
+    screen.SetXOffset(f, picture.width());
+    update();
+}
+
+void TTuvodia::SetMagnify(bool on)
+{
+    screen.SetMagnify(on);
+    update();
+}
+
+void TTuvodia::Illum(bool on)
+{
+    screen.Illum(on);
+    update();
+}
+
+void TTuvodia::UpdateGeometry()
+{
+    const QSize client = size();
+    if (picture.size() != client) picture = QImage(client, QImage::Format_RGB32);
+    screen.UpdateGeometry(client.width(), client.height());
+}
+
+void TTuvodia::DrawScreen(QImage &image, const QFont &font)
+{
+    screen.DrawScreen(image, font, frameGeometry().height());
+}
+
+void TTuvodia::FormPaint()
+{
+    DrawScreen(picture, pictureFont);
+    QPainter(this).drawImage(0, 0, picture);
+}
+
+void TTuvodia::FormMouseDown(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    screen.MouseDown(event->button(), p.x(), p.y());
+}
+
+void TTuvodia::FormMouseMove(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    screen.MouseMove(event->buttons(), p.x(), p.y());
+}
+
+// Cursors and readouts stay until the right button or a change of magnification clears them.
+void TTuvodia::FormMouseUp(QMouseEvent *)
+{
+}
+
+void TTuvodia::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        UpdateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TTuvodia::resizeEvent(QResizeEvent *event)
+{
+    UpdateGeometry();
+    update();
+    QWidget::resizeEvent(event);
+}
+
+void TTuvodia::paintEvent(QPaintEvent *)
+{
+    FormPaint();
+}

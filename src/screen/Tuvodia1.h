@@ -1,0 +1,65 @@
+#pragma once
+
+#include "screen/screenmodel.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+// The separate screen window: a tool window with a thin caption and no caption buttons that
+// shows the oscilloscope picture, follows its own size and measures with the mouse. Every
+// paint renders the off-screen Picture and copies it to the window in one piece.
+class TTuvodia : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    explicit TTuvodia(QWidget *parent = nullptr);
+
+    // Operations of the main window.
+    void SetTimeScale(double secondsPerDiv);
+    void SetXOffset(double f);
+    void SetMagnify(bool on);
+    void ShowVoltAtCursor(bool on) { screen.ShowVoltAtCursor(on); }
+    void ShowFreqAtCursor(bool on) { screen.ShowFreqAtCursor(on); }
+    void ShowSettings(bool on) { screen.ShowSettings(on); }
+    void Illum(bool on);
+    void SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1, double vdiv2,
+                  bool trigCha1, bool slopePositive, double trigLevel, double trigTime)
+    {
+        screen.SetScale(show1, show2, pos1, pos2, vdiv1, vdiv2, trigCha1, slopePositive, trigLevel,
+                        trigTime);
+    }
+    int SetTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const Tsamplemem &time)
+    {
+        return screen.SetTraces(ch1, ch2, time);
+    }
+
+    // Renders the picture into any image (the printout uses its own) with the family of
+    // font; the text size follows this window's outer height.
+    void DrawScreen(QImage &image, const QFont &font);
+    void UpdateGeometry();
+
+    // The picture as last painted, and the font it is drawn with.
+    const QImage &Picture() const { return picture; }
+    const QFont &PictureFont() const { return pictureFont; }
+    const ScreenState &State() const { return screen.State(); }
+
+  protected:
+    void FormMouseDown(QMouseEvent *event);
+    void FormMouseMove(QMouseEvent *event);
+    void FormMouseUp(QMouseEvent *event);
+    void FormPaint();
+
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override { FormMouseDown(event); }
+    void mouseMoveEvent(QMouseEvent *event) override { FormMouseMove(event); }
+    void mouseReleaseEvent(QMouseEvent *event) override { FormMouseUp(event); }
+
+  private:
+    ScreenModel screen;
+    QImage picture;
+    QFont pictureFont;
+};

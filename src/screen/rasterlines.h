@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <cstdint>
+#include <span>
+
+// One-pixel solid lines written straight into the scanlines of a 32-bit image. As with the
+// classic Windows line functions a line covers its start point and leaves out its end point,
+// so the segments of a polyline meet without overlap and the last vertex stays unpainted.
+// Everything outside the image is clipped; coordinates may lie far outside it.
+//
+// Vertical runs of one column that touch each other are merged before they are written, so a
+// dense trace (noise: many tall segments per column) paints each pixel once. Painting is in
+// one colour at a time, so the merged result equals painting every segment on its own.
+class PixelLines
+{
+  public:
+    // image must be Format_RGB32, Format_ARGB32 or Format_ARGB32_Premultiplied.
+    explicit PixelLines(QImage &image);
+    ~PixelLines();
+
+    PixelLines(const PixelLines &) = delete;
+    PixelLines &operator=(const PixelLines &) = delete;
+
+    void SetColor(QRgb color);
+    void Line(QPoint from, QPoint to);
+    void Polyline(std::span<const QPoint> points);
+    // Writes the pending vertical run; done by SetColor and the destructor as well.
+    void Flush();
+
+  private:
+    void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    void HorizontalRun(int64_t y, int64_t xa, int64_t xb);
+    void VerticalRun(int64_t x, int64_t ya, int64_t yb);
+
+    uchar *bits;
+    qsizetype stride;
+    int64_t width;
+    int64_t height;
+    uint32_t pixel = 0;
+
+    bool pending = false;
+    int64_t pendingX = 0;
+    int64_t pendingTop = 0;
+    int64_t pendingBottom = 0;
+};

@@ -1,0 +1,192 @@
+#include "screen/screenrenderer.h"
+
+#include "platform/numtext.h"
+#include "screen/rasterlines.h"
+#include "screen/settingstext.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+bool Is32Bit(const QImage &image)
+{
+    const QImage::Format f = image.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
+}
+
+QPoint Clamped(int64_t x, int64_t y)
+{
+    return {static_cast<int>(std::clamp<int64_t>(x, INT_MIN, INT_MAX)),
+            static_cast<int>(std::clamp<int64_t>(y, INT_MIN, INT_MAX))};
+}
+
+// Where times and sample values land in the picture.
+struct Mapping
+{
+    double hs;   // pixels per millisecond, ten times more under magnification
+    int64_t off; // pixel offset, twenty times more under magnification
+    int64_t height;
+    float vScale;
+
+    int64_t X(double t) const { return Round(t * hs) + off; }
+    // The channel's zero line lies posTerm screen heights above the bottom edge; rows beyond
+    // the picture are clamped to its edges (the bottom one, row H, is just outside it).
+    int64_t Y(double value, float posTerm) const
+    {
+        const int64_t y =
+            height - Round((value + posTerm - ScreenState::bottom) * double(vScale) * 8);
+        return std::clamp<int64_t>(y, 0, height);
+    }
+};
+
+// One channel as a polyline. Vertex 0 is always sample 0; later samples left of the picture
+// are skipped, and consecutive samples on one pixel make one vertex (the sample at
+// lastIndex - 1 is always one).
+void DrawTrace(PixelLines &lines, const Mapping &m, const Tsamplemem &channel,
+               const Tsamplemem &time, int32_t lastIndex, int32_t lastTaken, float posTerm)
+{
+    const int32_t count = std::min(channel.Count(), time.Count());
+    if (count < 1) return;
+    lastTaken = std::min(lastTaken, count - 1);
+    const float *values = channel.Data();
+    const float *times = time.Data();
+
+    QPoint vertex = Clamped(m.X(times[0]), m.Y(values[0], posTerm));
+    QPoint previous(32000, 32000);
+    for (int32_t i = 1; i <= lastTaken; ++i) {
+        const int64_t x = m.X(times[i]);
+        if (x < 0) continue;
+        const QPoint p = Clamped(x, m.Y(values[i], posTerm));
+        if (p != previous || i == lastIndex - 1) {
+            lines.Line(vertex, p);
+            vertex = p;
+        }
+        previous = p;
+    }
+}
+
+void DrawLines(ScreenState &s, QImage &image, const Mapping &m, QRgb markColor)
+{
+    const int w = image.width();
+    const int h = image.height();
+    PixelLines lines(image);
+
+    lines.SetColor(ScreenColors::Graticule);
+    for (int i = 0; i <= 10; ++i) {
+        const int x = Round(i * (w - 1) / 10.0);
+        lines.Line({x, 0}, {x, h});
+    }
+    for (int j = 0; j <= 8; ++j) {
+        const int y = std::max(Round(j * double(s.VScale)) - 1, 0);
+        lines.Line({0, y}, {w, y});
+    }
+
+    lines.SetColor(ScreenColors::Cursor);
+    if (s.CursorX0 > 0 && s.CursorX1 > 0 && s.freqAtCursor) {
+        lines.Line({s.CursorX0, 0}, {s.CursorX0, h});
+        lines.Line({s.CursorX1, 0}, {s.CursorX1, h});
+    }
+    if (s.CursorY0 > 0 && s.CursorY1 > 0 && s.voltAtCursor) {
+        lines.Line({0, s.CursorY0}, {w, s.CursorY0});
+        lines.Line({0, s.CursorY1}, {w, s.CursorY1});
+    }
+
+    if (s.ch1 && s.ch2 && s.time) {
+        if (s.show1) {
+            lines.SetColor(ScreenColors::Channel1);
+            // Channel 1 stops one sample short of the last time sample.
+            DrawTrace(lines, m, *s.ch1, *s.time, s.LastIndex, s.LastIndex - 1, s.PosTerm1);
+        }
+        if (s.show2) {
+            lines.SetColor(ScreenColors::Channel2);
+            DrawTrace(lines, m, *s.ch2, *s.time, s.LastIndex, s.LastIndex, s.PosTerm2);
+        }
+    }
+
+    if (!s.XYMode) {
+        // An arrow head pointing left with a short shaft; its tip is where a sample of
+        // 1 - 2 x level of the trigger channel is drawn.
+        const float posTerm = s.trigCha1 ? s.PosTerm1 : s.PosTerm2;
+        const QPoint tip = Clamped(m.X(s.TrigTime), m.Y(1 - 2 * s.TrigLevel, posTerm));
+        lines.SetColor(markColor);
+        lines.Line(tip, tip + QPoint(6, 0));
+        lines.Line(tip, tip + QPoint(3, -3));
+        lines.Line(tip, tip + QPoint(3, 3));
+    }
+}
+
+void DrawTexts(const ScreenState &s, QImage &image, const QFont &font, int windowHeight, QRgb color)
+{
+    const bool readouts = !s.TimeText.isEmpty() || !s.VoltText.isEmpty();
+    if (!readouts && !s.settingsInScreen) return;
+
+    QFont f(font);
+    f.setPixelSize(ScreenFontPixelSize(windowHeight));
+    f.setBold(false);
+    f.setItalic(false);
+    f.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(f, &image);
+    const int th = metrics.height();
+
+    QPainter painter(&image);
+    painter.setFont(f);
+    painter.setPen(QColor::fromRgb(color));
+    // Positions are the top-left corners of the texts.
+    auto text = [&](int x, int y, const QString &t) {
+        painter.drawText(x, y + metrics.ascent(), t);
+    };
+    if (!s.TimeText.isEmpty()) {
+        text(s.PointerX + 1, s.PointerY - 2 * th, s.TimeText);
+        text(s.PointerX + 1, s.PointerY - 3 * th, s.FreqText);
+    }
+    if (!s.VoltText.isEmpty()) text(s.PointerX + 1, s.PointerY - th, s.VoltText);
+    if (s.settingsInScreen) {
+        const SettingsLines lines = SettingsText(s);
+        text(1, image.height() - th - 1, lines.timeLine);
+        text(1, 1, lines.channelLine);
+    }
+}
+
+void Render32(ScreenState &s, QImage &image, const QFont &font, int windowHeight)
+{
+    image.fill(s.background);
+    if (s.LastIndex == 0) return; // a screen of one sample shows the background only
+
+    Mapping m;
+    m.hs = s.Magnify ? double(s.HScale) * 10 : double(s.HScale);
+    m.off = s.Magnify ? int64_t(20) * s.XOffset : s.XOffset;
+    m.height = image.height();
+    m.vScale = s.VScale;
+
+    const QRgb markColor =
+        s.background == ScreenColors::Teal ? ScreenColors::MarkOnTeal : ScreenColors::MarkOnOther;
+    DrawLines(s, image, m, markColor);
+    DrawTexts(s, image, font, windowHeight, s.XYMode ? ScreenColors::TextXY : markColor);
+}
+
+} // namespace
+
+int ScreenFontPixelSize(int windowHeight)
+{
+    const int points = Round(windowHeight * 8 / 256.0);
+    return std::max(1, (points * 96 + 36) / 72);
+}
+
+void RenderScreen(ScreenState &s, QImage &image, const QFont &font, int windowHeight)
+{
+    s.VScale = static_cast<float>(image.height() / (ScreenState::top - ScreenState::bottom));
+    if (s.XRight != 0) s.HScale = static_cast<float>(image.width() / s.XRight);
+    if (image.isNull()) return;
+
+    if (Is32Bit(image)) {
+        Render32(s, image, font, windowHeight);
+        return;
+    }
+    QImage work = image.convertToFormat(QImage::Format_RGB32);
+    Render32(s, work, font, windowHeight);
+    image = work.convertToFormat(image.format());
+}

@@ -1,0 +1,134 @@
+// The line drawer against a plain pixel-by-pixel reference of the same rule: each step along
+// the longer axis paints one pixel, the minor coordinate is the exact one rounded with halves
+// away from the start, the end point is left out and everything outside is clipped.
+#include "screen/rasterlines.h"
+
+#include <QImage>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr QRgb Back = qRgb(0, 0, 0);
+constexpr QRgb Ink = qRgb(255, 255, 255);
+
+void ReferenceLine(QImage &image, QPoint from, QPoint to)
+{
+    const long long dx = to.x() - from.x(), dy = to.y() - from.y();
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long len = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const long long minorLen = xMajor ? std::llabs(dy) : std::llabs(dx);
+    for (long long j = 0; j < len; ++j) {
+        const long long k = (2 * j * minorLen + len) / (2 * len);
+        const long long x = from.x() + (xMajor ? j * (dx > 0 ? 1 : -1) : k * (dx >= 0 ? 1 : -1));
+        const long long y = from.y() + (xMajor ? k * (dy >= 0 ? 1 : -1) : j * (dy > 0 ? 1 : -1));
+        if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
+            image.setPixel(int(x), int(y), Ink);
+    }
+}
+
+QImage Blank()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Back);
+    return image;
+}
+
+std::vector<QPoint> Painted(const QImage &image)
+{
+    std::vector<QPoint> points;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == Ink) points.emplace_back(x, y);
+    return points;
+}
+
+TEST(PixelLines, ExcludeTheEndPointInEveryDirection)
+{
+    struct Case
+    {
+        QPoint from, to;
+        std::vector<QPoint> pixels;
+    };
+    const Case cases[] = {
+        {{2, 2}, {6, 2}, {{2, 2}, {3, 2}, {4, 2}, {5, 2}}},
+        {{6, 2}, {2, 2}, {{3, 2}, {4, 2}, {5, 2}, {6, 2}}},
+        {{3, 1}, {3, 4}, {{3, 1}, {3, 2}, {3, 3}}},
+        {{0, 3}, {3, 0}, {{2, 1}, {1, 2}, {0, 3}}},
+        {{0, 0}, {4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+        {{5, 5}, {5, 5}, {}},
+    };
+    for (const Case &c : cases) {
+        QImage image = Blank();
+        {
+            PixelLines lines(image);
+            lines.SetColor(Ink);
+            lines.Line(c.from, c.to);
+        }
+        EXPECT_EQ(Painted(image), c.pixels)
+            << c.from.x() << "," << c.from.y() << " to " << c.to.x() << "," << c.to.y();
+    }
+}
+
+TEST(PixelLines, EndPointsAtTheEndsOfTheIntegerRangeKeepTheSlope)
+{
+    const int lo = std::numeric_limits<int>::min();
+    const int hi = std::numeric_limits<int>::max();
+    std::vector<QPoint> diagonal;
+    for (int i = 0; i < 30; ++i)
+        diagonal.emplace_back(i, i);
+    struct Case
+    {
+        QPoint from, to;
+        std::vector<QPoint> pixels;
+    };
+    const Case cases[] = {
+        {{lo, lo}, {hi, hi}, diagonal},
+        {{hi, hi}, {lo, lo}, diagonal},
+        {{0, 0}, {hi, hi}, diagonal},
+        {{20, 3}, {hi, 3}, {{20, 3}, {21, 3}, {22, 3}, {23, 3}, {24, 3}, {25, 3}, {26, 3},
+                            {27, 3}, {28, 3}, {29, 3}, {30, 3}, {31, 3}, {32, 3}, {33, 3},
+                            {34, 3}, {35, 3}, {36, 3}, {37, 3}, {38, 3}, {39, 3}}},
+    };
+    for (const Case &c : cases) {
+        QImage image = Blank();
+        {
+            PixelLines lines(image);
+            lines.SetColor(Ink);
+            lines.Line(c.from, c.to);
+        }
+        EXPECT_EQ(Painted(image), c.pixels) << c.from.x() << " to " << c.to.x();
+    }
+}
+
+TEST(PixelLines, ClippedAndMergedLinesEqualTheReference)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> near(-60, 100);
+    std::uniform_int_distribution<int> far(-30000, 30000);
+    for (int round = 0; round < 400; ++round) {
+        // A polyline like a trace: mostly near the picture, sometimes far outside it, with
+        // repeated columns so that vertical runs meet and overlap.
+        std::vector<QPoint> points;
+        for (int i = 0; i < 12; ++i) {
+            const bool farOut = round % 5 == 0 && i % 4 == 1;
+            const int x = farOut ? far(random) : (i % 3 == 0 ? near(random) : 10 + i % 2);
+            points.emplace_back(x, farOut ? far(random) : near(random));
+        }
+        QImage fast = Blank();
+        QImage reference = Blank();
+        {
+            PixelLines lines(fast);
+            lines.SetColor(Ink);
+            lines.Polyline(points);
+        }
+        for (size_t i = 1; i < points.size(); ++i)
+            ReferenceLine(reference, points[i - 1], points[i]);
+        ASSERT_EQ(fast, reference) << "round " << round;
+    }
+}
+
+} // namespace
