@@ -103,7 +103,7 @@ uint16_t TsrcCtr::GetLevel()
     return static_cast<uint16_t>(values[0] & 0xFFFF);
 }
 
-Tumixerline::Tumixerline(Mixer *handle, const MixerLine &line) : line(line)
+Tumixerline::Tumixerline(Mixer *handle, const MixerLine &line, bool destination) : line(line)
 {
     const uint32_t n = capped(line.cControls);
     std::vector<MixerControl> controls;
@@ -111,11 +111,12 @@ Tumixerline::Tumixerline(Mixer *handle, const MixerLine &line) : line(line)
         for (uint32_t i = 0; i < n && i < controls.size(); ++i)
             Controls[i] = std::make_unique<TsrcCtr>(handle, controls[i]);
     }
-    const uint32_t m = capped(line.cConnections);
+    // Only a destination has sources; a source claiming connections would recurse forever.
+    const uint32_t m = destination ? capped(line.cConnections) : 0;
     for (uint32_t i = 0; i < m; ++i) {
         MixerLine source;
         if (handle->getSource(line.dwDestination, i, source) == MIXER_NOERROR)
-            Sources[i] = std::make_unique<Tumixerline>(handle, source);
+            Sources[i] = std::make_unique<Tumixerline>(handle, source, false);
     }
 }
 
@@ -156,8 +157,8 @@ Tumixer::Tumixer(const MixerOpener &open, QObject *window, uint32_t request, boo
         if (line.dwComponentType == MIXERLINE_COMPONENTTYPE_DST_WAVEIN && (Request & RequestRecord))
             record = line;
     }
-    if (playback) Playback = std::make_unique<Tumixerline>(handle.get(), *playback);
-    if (record) Record = std::make_unique<Tumixerline>(handle.get(), *record);
+    if (playback) Playback = std::make_unique<Tumixerline>(handle.get(), *playback, true);
+    if (record) Record = std::make_unique<Tumixerline>(handle.get(), *record, true);
     if (((Request & RequestPlayback) && !Playback) || ((Request & RequestRecord) && !Record))
         ok = false;
 }

@@ -63,7 +63,8 @@ class TsrcCtr
 class Tumixerline
 {
   public:
-    Tumixerline(Mixer *handle, const MixerLine &line);
+    // A destination line loads its source lines too.
+    Tumixerline(Mixer *handle, const MixerLine &line, bool destination);
     // Sources in slot order (each with its controls), then the line's own controls.
     ~Tumixerline();
     Tumixerline(const Tumixerline &) = delete;
