@@ -1,0 +1,76 @@
+// The screen window driven with Qt Test: its kind of window, the picture it paints and a
+// measurement by mouse drag.
+#include "screen/Tuvodia1.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScreenWindow, IsAToolWindowWithoutCaptionButtonsAndAHint)
+{
+    TTuvodia window;
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_EQ(window.toolTip(), "Show values -> click left and move. Clear values -> click right");
+    EXPECT_TRUE(window.windowTitle().isEmpty());
+}
+
+TEST(ScreenWindow, PictureFollowsTheClientSize)
+{
+    TTuvodia window;
+    window.resize(400, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.Picture().size(), QSize(400, 240));
+    EXPECT_EQ(window.State().VScale, 30.0f);
+    EXPECT_EQ(window.State().HScale, 40.0f); // 1 ms/div until told otherwise
+
+    window.SetTimeScale(20e-3);
+    EXPECT_EQ(window.State().HScale, 2.0f);
+    window.SetXOffset(0.45); // measured on the picture as it is now
+    EXPECT_EQ(window.State().XOffset, -20);
+
+    window.resize(300, 200);
+    EXPECT_EQ(window.Picture().size(), QSize(300, 200));
+    EXPECT_EQ(window.State().VScale, 25.0f);
+    EXPECT_EQ(window.State().XOffset, -20);
+}
+
+TEST(ScreenWindow, LeftDragMeasuresAndRightClickClears)
+{
+    TTuvodia window;
+    window.resize(400, 240);
+    window.SetTimeScale(1e-3);
+    window.SetScale(true, true, 0.5f, 0.5f, 0.005, 1.0, true, true, 0.5, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&window, QPoint(150, 160));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(150, 160));
+    EXPECT_EQ(window.State().TimeText, "1.250 ms");
+    EXPECT_EQ(window.State().FreqText, "0.800 kHz");
+    EXPECT_EQ(window.State().VoltText, "10.0 mVss");
+
+    // The cursors appear with the next picture.
+    window.grab();
+    EXPECT_EQ(window.Picture().pixel(100, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(window.Picture().pixel(150, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(window.Picture().pixel(10, 160), qRgb(0, 0, 0));
+
+    QTest::mouseMove(&window, QPoint(200, 200)); // button released: nothing changes
+    EXPECT_EQ(window.State().CursorX1, 150);
+
+    QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(window.State().CursorX0, -1);
+    EXPECT_TRUE(window.State().TimeText.isEmpty());
+    window.grab();
+    EXPECT_NE(window.Picture().pixel(100, 10), qRgb(0, 0, 0));
+}
+
+} // namespace
