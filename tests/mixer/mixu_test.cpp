@@ -234,6 +234,27 @@ TEST_F(MixuTest, RecordingLineWithoutSelector)
     EXPECT_EQ(mixu->GetInputSelection().count, 0);
 }
 
+TEST_F(MixuTest, PlaybackMasterNoticesOnlyWhenRequested)
+{
+    const uint32_t speakers =
+        card.device.addDestination(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, "Speakers");
+    const uint32_t master = card.device.addVolume(speakers, std::nullopt, 1000);
+    for (uint32_t request :
+         {Tumixer::RequestRecord, Tumixer::RequestRecord | Tumixer::RequestPlayback}) {
+        Tmixu mixu(settings(), card.device.opener());
+        mixu.OpenMixer(request);
+        int fired = 0;
+        mixu.OutMasterVolMixChange = [&](Tmixu &) { ++fired; };
+        card.device.change(master, {card.device.values(master)[0] + 1});
+        drain(card.device);
+        EXPECT_EQ(fired, request == Tumixer::RequestRecord ? 0 : 1) << request;
+        if (const auto *playback = mixu.mixer()->Playback.get()) {
+            EXPECT_EQ(uint32_t(playback->Controls[0]->Value) + 1, card.device.values(master)[0])
+                << "the master is not refreshed";
+        }
+    }
+}
+
 TEST_F(MixuTest, WatchMaskTakesIndexesBelowThirtyTwo)
 {
     auto mixu = makeMixu(card.device);
