@@ -14,10 +14,12 @@ bool IsBlank(char c)
 // Offsets [begin, end) of the bytes without surrounding blanks.
 void Trim(const QByteArray &text, qsizetype &begin, qsizetype &end)
 {
-    while (begin < end && IsBlank(text[begin]))
+    while (begin < end && IsBlank(text[begin])) {
         ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
+    }
+    while (end > begin && IsBlank(text[end - 1])) {
         --end;
+    }
 }
 
 QString Fold(const QString &name)
@@ -47,15 +49,17 @@ bool HasLineBreak(const QString &text)
 
 void CheckSectionName(const QString &name)
 {
-    if (HasOuterBlank(name) || HasLineBreak(name) || name.contains(QLatin1Char(']')))
+    if (HasOuterBlank(name) || HasLineBreak(name) || name.contains(QLatin1Char(']'))) {
         throw std::invalid_argument("invalid INI section name: " + name.toStdString());
+    }
 }
 
 void CheckKeyName(const QString &name)
 {
     if (HasOuterBlank(name) || HasLineBreak(name) || name.contains(QLatin1Char('=')) ||
-        name.front() == QLatin1Char('[') || name.front() == QLatin1Char(';'))
+        name.front() == QLatin1Char('[') || name.front() == QLatin1Char(';')) {
         throw std::invalid_argument("invalid INI key name: " + name.toStdString());
+    }
 }
 
 // The value as it is written: a line break would end the line, so it becomes a blank, and a value
@@ -64,10 +68,14 @@ QByteArray EncodeValue(const QString &value)
 {
     QByteArray bytes = value.toUtf8();
     bytes.replace('\r', ' ').replace('\n', ' ');
-    if (bytes.isEmpty()) return bytes;
+    if (bytes.isEmpty()) {
+        return bytes;
+    }
     const bool outerBlank = IsBlank(bytes.front()) || IsBlank(bytes.back());
     const bool quoted = bytes.size() > 1 && IsQuote(bytes.front()) && bytes.front() == bytes.back();
-    if (outerBlank || quoted) return '"' + bytes + '"';
+    if (outerBlank || quoted) {
+        return '"' + bytes + '"';
+    }
     return bytes;
 }
 
@@ -98,7 +106,9 @@ IniDocument IniDocument::Parse(const QByteArray &bytes)
                 eol = Eol::CrLf;
                 --textEnd;
             }
-            if (!eolSeen) doc.newEol_ = eol;
+            if (!eolSeen) {
+                doc.newEol_ = eol;
+            }
             eolSeen = true;
         }
         doc.AddLine(bytes.mid(pos, textEnd - pos), eol);
@@ -123,7 +133,9 @@ void IniDocument::AddLine(QByteArray text, Eol eol)
             Trim(t, nameBegin, nameEnd);
             const QString name = FoldBytes(t, nameBegin, nameEnd);
             // A repeated section is kept in the file but unreachable, like a repeated key.
-            if (!sectionIndex_.contains(name)) sectionIndex_.insert(name, int(sections_.size()));
+            if (!sectionIndex_.contains(name)) {
+                sectionIndex_.insert(name, int(sections_.size()));
+            }
             sections_.emplace_back().lines.push_back(std::move(line));
             return;
         }
@@ -137,8 +149,9 @@ void IniDocument::AddLine(QByteArray text, Eol eol)
         line.valueStart = int(equals + 1);
         const int index = int(section.lines.size());
         const QString name = FoldBytes(t, begin, keyEnd);
-        if (!section.keys.contains(name)) // the first of equal keys counts
+        if (!section.keys.contains(name)) { // the first of equal keys counts
             section.keys.insert(name, index);
+        }
         section.lastKey = index;
     }
     section.lines.push_back(std::move(line));
@@ -150,10 +163,11 @@ QByteArray IniDocument::Serialize() const
     for (const Section &section : sections_) {
         for (const Line &line : section.lines) {
             out += line.text;
-            if (line.eol == Eol::Lf)
+            if (line.eol == Eol::Lf) {
                 out += '\n';
-            else if (line.eol == Eol::CrLf)
+            } else if (line.eol == Eol::CrLf) {
                 out += "\r\n";
+            }
         }
     }
     return out;
@@ -167,7 +181,9 @@ bool IniDocument::HasSection(const QString &section) const
 const IniDocument::Line *IniDocument::FindKey(const QString &section, const QString &key) const
 {
     const auto s = sectionIndex_.constFind(Fold(section));
-    if (s == sectionIndex_.cend()) return nullptr;
+    if (s == sectionIndex_.cend()) {
+        return nullptr;
+    }
     const Section &sec = sections_[*s];
     const auto k = sec.keys.constFind(Fold(key));
     return k == sec.keys.cend() ? nullptr : &sec.lines[*k];
@@ -176,7 +192,9 @@ const IniDocument::Line *IniDocument::FindKey(const QString &section, const QStr
 std::optional<QString> IniDocument::Value(const QString &section, const QString &key) const
 {
     const Line *line = FindKey(section, key);
-    if (!line) return std::nullopt;
+    if (!line) {
+        return std::nullopt;
+    }
     const QByteArray &t = line->text;
     qsizetype begin = line->valueStart;
     qsizetype end = t.size();
@@ -200,10 +218,11 @@ void IniDocument::SetValue(const QString &section, const QString &key, const QSt
         // A new section goes to the end of the file, after a blank line.
         Section &last = sections_.back();
         if (!last.lines.empty()) {
-            if (!last.lines.back().text.trimmed().isEmpty())
+            if (!last.lines.back().text.trimmed().isEmpty()) {
                 InsertLine(last, int(last.lines.size()), QByteArray());
-            else if (last.lines.back().eol == Eol::None)
+            } else if (last.lines.back().eol == Eol::None) {
                 last.lines.back().eol = newEol_;
+            }
         }
         s = sectionIndex_.insert(folded, int(sections_.size()));
         Section &created = sections_.emplace_back();
@@ -215,8 +234,9 @@ void IniDocument::SetValue(const QString &section, const QString &key, const QSt
     const auto k = sec.keys.constFind(foldedKey);
     if (k != sec.keys.cend()) {
         Line &line = sec.lines[*k];
-        if (line.text.mid(line.valueStart).trimmed() != encoded)
+        if (line.text.mid(line.valueStart).trimmed() != encoded) {
             line.text = line.text.left(line.valueStart) + encoded;
+        }
         return;
     }
     const int index = sec.lastKey + 1;
@@ -228,9 +248,13 @@ void IniDocument::SetValue(const QString &section, const QString &key, const QSt
 // Inserts a new line before lines[index]; the line before it gets a line end if it had none.
 void IniDocument::InsertLine(Section &section, int index, QByteArray text)
 {
-    if (index > 0 && section.lines[index - 1].eol == Eol::None)
+    if (index > 0 && section.lines[index - 1].eol == Eol::None) {
         section.lines[index - 1].eol = newEol_;
+    }
     section.lines.insert(section.lines.begin() + index, Line{std::move(text), newEol_, -1});
-    for (int &k : section.keys)
-        if (k >= index) ++k;
+    for (int &k : section.keys) {
+        if (k >= index) {
+            ++k;
+        }
+    }
 }

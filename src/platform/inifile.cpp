@@ -10,10 +10,11 @@ IniFile::IniFile(QString fileName, QChar decimalSeparator)
 {
     QByteArray contents;
     const int error = ReadWholeFile(fileName_, contents);
-    if (error == 0)
+    if (error == 0) {
         doc_ = IniDocument::Parse(contents);
-    else if (error != ENOENT)
+    } else if (error != ENOENT) {
         loadError_ = error;
+    }
 }
 
 int32_t IniFile::ReadInteger(const QString &section, const QString &key, int32_t def) const
@@ -74,8 +75,9 @@ void IniFile::UpdateFile()
     // A file that exists but could not be read would lose everything the program does not know.
     const int error =
         loadError_ != 0 ? loadError_ : WriteFileAtomically(fileName_, doc_.Serialize());
-    if (error != 0)
+    if (error != 0) {
         throw EIniError(QStringLiteral("Cannot write the settings file \"%1\": %2")
                             .arg(fileName_, qt_error_string(error))
                             .toStdString());
+    }
 }

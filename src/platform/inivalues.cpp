@@ -16,7 +16,9 @@ bool IsDigit(QChar c)
 
 int HexDigit(QChar c)
 {
-    if (IsDigit(c)) return c.unicode() - '0';
+    if (IsDigit(c)) {
+        return c.unicode() - '0';
+    }
     const char16_t lower = c.unicode() | 0x20;
     return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
@@ -27,21 +29,31 @@ std::optional<int32_t> ParseIniInteger(const QString &text)
 {
     qsizetype i = 0;
     const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative || text.startsWith(QLatin1Char('+'))) ++i;
+    if (negative || text.startsWith(QLatin1Char('+'))) {
+        ++i;
+    }
     const QStringView rest = QStringView(text).mid(i);
     const bool hex = rest.startsWith(QLatin1Char('$')) ||
                      rest.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    if (hex) i += rest.startsWith(QLatin1Char('$')) ? 1 : 2;
-    if (i == text.size()) return std::nullopt;
+    if (hex) {
+        i += rest.startsWith(QLatin1Char('$')) ? 1 : 2;
+    }
+    if (i == text.size()) {
+        return std::nullopt;
+    }
 
     const int64_t limit = hex ? 0xFFFFFFFFLL : (negative ? 0x80000000LL : 0x7FFFFFFFLL);
     int64_t value = 0;
     for (; i < text.size(); ++i) {
         const int digit =
             hex ? HexDigit(text[i]) : (IsDigit(text[i]) ? text[i].unicode() - '0' : -1);
-        if (digit < 0) return std::nullopt;
+        if (digit < 0) {
+            return std::nullopt;
+        }
         value = value * (hex ? 16 : 10) + digit;
-        if (value > limit) return std::nullopt;
+        if (value > limit) {
+            return std::nullopt;
+        }
     }
     if (hex) {
         const uint32_t bits = uint32_t(value);
@@ -56,10 +68,11 @@ std::optional<double> ParseIniFloat(const QString &text, QChar decimalSeparator)
     std::string plain;
     plain.reserve(size_t(text.size()));
     qsizetype i = 0;
-    if (text.startsWith(QLatin1Char('-')))
+    if (text.startsWith(QLatin1Char('-'))) {
         plain += text[i++].toLatin1();
-    else if (text.startsWith(QLatin1Char('+')))
+    } else if (text.startsWith(QLatin1Char('+'))) {
         ++i;
+    }
     int mantissaDigits = 0;
     bool separatorSeen = false;
     for (; i < text.size(); ++i) {
@@ -74,31 +87,46 @@ std::optional<double> ParseIniFloat(const QString &text, QChar decimalSeparator)
             break;
         }
     }
-    if (mantissaDigits == 0) return std::nullopt;
+    if (mantissaDigits == 0) {
+        return std::nullopt;
+    }
     if (i < text.size()) {
-        if (text[i] != QLatin1Char('e') && text[i] != QLatin1Char('E')) return std::nullopt;
+        if (text[i] != QLatin1Char('e') && text[i] != QLatin1Char('E')) {
+            return std::nullopt;
+        }
         plain += 'e';
         ++i;
-        if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
             plain += text[i++].toLatin1();
+        }
         const qsizetype exponentStart = i;
-        for (; i < text.size() && IsDigit(text[i]); ++i)
+        for (; i < text.size() && IsDigit(text[i]); ++i) {
             plain += text[i].toLatin1();
-        if (i == exponentStart || i < text.size()) return std::nullopt;
+        }
+        if (i == exponentStart || i < text.size()) {
+            return std::nullopt;
+        }
     }
 
     double value = 0;
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) {
         return std::nullopt;
+    }
     return value;
 }
 
 QString FormatIniFloat(double value, QChar decimalSeparator)
 {
-    if (std::isnan(value)) return QStringLiteral("NAN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == 0) return QStringLiteral("0");
+    if (std::isnan(value)) {
+        return QStringLiteral("NAN");
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    }
+    if (value == 0) {
+        return QStringLiteral("0");
+    }
 
     // Rounded to 15 significant digits first, so that the notation follows the rounded value.
     char buffer[40];
@@ -108,8 +136,9 @@ QString FormatIniFloat(double value, QChar decimalSeparator)
     const size_t e = scientific.find('e');
     std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
     const int exponent = std::stoi(scientific.substr(e + 1));
-    while (digits.size() > 1 && digits.back() == '0')
+    while (digits.size() > 1 && digits.back() == '0') {
         digits.pop_back();
+    }
 
     QString out = value < 0 ? QStringLiteral("-") : QString();
     const QString d = QString::fromLatin1(digits);
@@ -120,11 +149,15 @@ QString FormatIniFloat(double value, QChar decimalSeparator)
         } else {
             const qsizetype whole = exponent + 1;
             out += d.left(whole).leftJustified(whole, QLatin1Char('0'));
-            if (d.size() > whole) out += decimalSeparator + d.mid(whole);
+            if (d.size() > whole) {
+                out += decimalSeparator + d.mid(whole);
+            }
         }
     } else {
         out += d.left(1);
-        if (d.size() > 1) out += decimalSeparator + d.mid(1);
+        if (d.size() > 1) {
+            out += decimalSeparator + d.mid(1);
+        }
         out += QLatin1Char('E') + QString::number(exponent);
     }
     return out;
@@ -134,10 +167,11 @@ QString LimitIniText(const QString &text)
 {
     // Counted in characters, so a pair of UTF-16 surrogates is never split.
     qsizetype end = 0;
-    for (int count = 0; end < text.size() && count < kTextLimit; ++count)
+    for (int count = 0; end < text.size() && count < kTextLimit; ++count) {
         end +=
             text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()
                 ? 2
                 : 1;
+    }
     return text.left(end);
 }

@@ -44,15 +44,22 @@ bool IsTempName(const char *entry, const QByteArray &name)
 void RemoveLeftovers(const Target &target)
 {
     DIR *dir = opendir(target.dir.isEmpty() ? "." : target.dir.constData());
-    if (!dir) return;
+    if (!dir) {
+        return;
+    }
     while (const dirent *entry = readdir(dir)) {
-        if (!IsTempName(entry->d_name, target.name)) continue;
+        if (!IsTempName(entry->d_name, target.name)) {
+            continue;
+        }
         const int fd =
             openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            continue;
+        }
         struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
             unlinkat(dirfd(dir), entry->d_name, 0);
+        }
         close(fd);
     }
     closedir(dir);
@@ -72,7 +79,9 @@ bool WriteAll(int fd, const QByteArray &contents)
     while (left > 0) {
         const ssize_t written = write(fd, data, size_t(left));
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) {
+                continue;
+            }
             return false;
         }
         data += written;
@@ -88,9 +97,13 @@ int CreateTemp(const Target &target, QByteArray &tempPath)
     for (int attempt = 0; attempt < 10; ++attempt) {
         tempPath = target.dir + target.name + '.' + QByteArray(kRandomChars, 'X') + kTempSuffix;
         const int fd = mkostemps(tempPath.data(), sizeof kTempSuffix - 1, O_CLOEXEC);
-        if (fd < 0) return -1;
+        if (fd < 0) {
+            return -1;
+        }
         struct stat st;
-        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            return fd;
+        }
         close(fd);
     }
     errno = EAGAIN;
@@ -103,21 +116,28 @@ int ReadWholeFile(const QString &path, QByteArray &contents)
 {
     contents.clear();
     const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) {
+        return errno;
+    }
     struct stat st;
     int error = 0;
-    if (fstat(fd, &st) != 0)
+    if (fstat(fd, &st) != 0) {
         error = errno;
-    else if (!S_ISREG(st.st_mode))
+    } else if (!S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
     if (error == 0) {
         contents.reserve(qsizetype(st.st_size));
         char buffer[65536];
         for (;;) {
             const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got == 0) break;
+            if (got == 0) {
+                break;
+            }
             if (got < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR) {
+                    continue;
+                }
                 error = errno;
                 contents.clear();
                 break;
@@ -141,21 +161,30 @@ int WriteFileAtomically(const QString &path, const QByteArray &contents)
     struct stat old;
     const bool exists = stat(resolved.constData(), &old) == 0;
     // Replacing by rename would otherwise overwrite a file the user made read-only.
-    if (exists && access(resolved.constData(), W_OK) != 0) return errno;
+    if (exists && access(resolved.constData(), W_OK) != 0) {
+        return errno;
+    }
 
     RemoveLeftovers(target);
     QByteArray tempPath;
     const int fd = CreateTemp(target, tempPath);
-    if (fd < 0) return errno;
+    if (fd < 0) {
+        return errno;
+    }
 
     int error = 0;
     if (fchmod(fd, exists ? old.st_mode & 07777 : NewFileMode()) != 0 || !WriteAll(fd, contents) ||
-        fsync(fd) != 0 || rename(tempPath.constData(), resolved.constData()) != 0)
+        fsync(fd) != 0 || rename(tempPath.constData(), resolved.constData()) != 0) {
         error = errno;
-    if (error != 0) unlink(tempPath.constData());
+    }
+    if (error != 0) {
+        unlink(tempPath.constData());
+    }
     // The data is on the disk once fsync succeeded; close only drops the lock.
     close(fd);
-    if (error != 0) return error;
+    if (error != 0) {
+        return error;
+    }
 
     // Makes the rename itself durable; the new file is complete either way.
     const int dirFd = open(target.dir.isEmpty() ? "." : target.dir.constData(),
