@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+
+#include "sound/samplemem1.h"
+
+class CaptureEngine;
+class ScopePanel;
+class ScopeScreen;
+class TCaptureRunner;
+class TScopeControl;
+
+// Turns captured blocks into screens. Each capture-done notice marks a block as pending; the
+// 25 ms timer runs one pass per tick when a block is pending, and watches the stream: it
+// stops capture after more than 100 ticks without a pass and starts it again after more than
+// 100 ticks stopped.
+class TAcquisition : public QObject
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int32_t kAcqSamples = 32768; // both channels
+    static constexpr int32_t kXYSamples = 512;
+    static constexpr int kWatchdogTicks = 100;
+
+    TAcquisition(TScopeControl &control, TCaptureRunner &runner, CaptureEngine &engine,
+                 ScopePanel &panel, ScopeScreen &screen);
+    ~TAcquisition() override;
+
+    // Starts the 25 ms timer that drives Timer1Timer.
+    void StartTimer();
+    const QTimer &timer() const { return Timer1; }
+
+    // The capture-done handler: remembers the block; the work waits for the next tick.
+    void CaptureDone(int32_t ringIndex) { pendingBlock = ringIndex; }
+    void Timer1Timer();
+    void AcquisitionPass();
+    void ShowOverload(int32_t count);
+
+    bool acqEnabled = true;
+    int32_t pendingBlock = 0; // -1: nothing new; 0 at start so that the first tick runs a pass
+    int idleTicks = 0;
+    int stopTicks = 0;
+
+  protected:
+    // Takes the sound engine's capture-done events.
+    bool event(QEvent *e) override;
+
+  private:
+    TScopeControl &control_;
+    TCaptureRunner &runner_;
+    CaptureEngine &engine_;
+    ScopePanel &panel_;
+    ScopeScreen &screen_;
+    std::unique_ptr<Tsamplemem> acqMem;
+    QTimer Timer1;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QObject;
+class Tsamplemem;
+
+// The operations of the sound engine that starting, stopping and acquiring use, on the
+// selected input device.
+class CaptureEngine
+{
+  public:
+    virtual ~CaptureEngine() = default;
+
+    virtual int InitSound() = 0;
+    // receiver gets the capture-done events.
+    virtual int StartCapture(QObject *receiver) = 0;
+    virtual void StopCapture() = 0;
+    // Empty, or why the engine could not save its settings section (it is closed anyway).
+    virtual QString CloseSound() = 0;
+    virtual QString MMErrorText(int code) const = 0;
+    virtual int32_t InSampleRate() const = 0;
+    virtual void SetInSampleRate(int32_t rate) = 0;
+    // 24-bit devices report 24.
+    virtual int32_t InBits() const = 0;
+    virtual void SetInBits(int32_t bits) = 0;
+    virtual void SetAutoDCOffset(bool on) = 0;
+    // Converts the newest mem.Count() captured values into full-scale samples, interleaved.
+    // False when there is nothing to convert.
+    virtual bool ConvertHistory(Tsamplemem &mem, int32_t &clips, double &period) = 0;
+};

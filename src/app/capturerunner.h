@@ -1,0 +1,26 @@
+#pragma once
+
+class CaptureEngine;
+class ScopePanel;
+class QObject;
+
+// Starts and stops capture as the main window sees it and shows the state in the status line.
+class TCaptureRunner
+{
+  public:
+    TCaptureRunner(CaptureEngine &engine, ScopePanel &panel);
+
+    // The object that receives the capture-done events of every later start.
+    void SetReceiver(QObject *receiver) { receiver_ = receiver; }
+
+    // A start opens the sound system anew and keeps the device's rate and bits across it;
+    // a stop always ends in "not running". Does nothing to start when already running.
+    void SetRunning(bool flag);
+    bool running() const { return running_; }
+
+  private:
+    CaptureEngine &engine_;
+    ScopePanel &panel_;
+    QObject *receiver_ = nullptr;
+    bool running_ = false;
+};
