@@ -3,6 +3,7 @@
 #include "dialogs/helptopics.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -36,6 +37,32 @@ void THelpWindow::ShowTopic(int context)
     browser->verticalScrollBar()->setValue(0);
 }
 
+void THelpWindow::AttachTo(QWidget *modal)
+{
+    if (modal == parentWidget() || modal == this) return;
+    if (parentWidget()) parentWidget()->removeEventFilter(this);
+    Reparent(modal);
+    if (modal) modal->installEventFilter(this);
+}
+
+bool THelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        watched->removeEventFilter(this);
+        Reparent(nullptr);
+    }
+    return false;
+}
+
+void THelpWindow::Reparent(QWidget *parent)
+{
+    const bool visible = isVisible();
+    const QRect where = geometry();
+    setParent(parent, Qt::Window);
+    setGeometry(where);
+    if (visible) show();
+}
+
 THelpWindow *HelpWindow()
 {
     static QPointer<THelpWindow> window;
@@ -46,14 +73,7 @@ THelpWindow *HelpWindow()
 void ShowHelp(int context)
 {
     THelpWindow *window = HelpWindow();
-    // A window outside a running modal dialog would not take input, so the help window
-    // becomes a child window of that dialog while it is open.
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal != window->parentWidget() && modal != window) {
-        const bool visible = window->isVisible();
-        window->setParent(modal, Qt::Window);
-        if (visible) window->show();
-    }
+    window->AttachTo(QApplication::activeModalWidget());
     window->ShowTopic(context);
     window->show();
     window->raise();

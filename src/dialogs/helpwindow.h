@@ -14,10 +14,18 @@ class THelpWindow : public QWidget
     explicit THelpWindow(QWidget *parent = nullptr);
 
     void ShowTopic(int context);
+    // Makes the window a child window of a running modal dialog, so that the dialog does not
+    // block it; it becomes a window of its own again when that dialog closes.
+    void AttachTo(QWidget *modal);
     int Topic() const { return topic; }
     QTextBrowser *Browser() const { return browser; }
 
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
+    void Reparent(QWidget *parent);
+
     QTextBrowser *browser;
     int topic = 0;
 };

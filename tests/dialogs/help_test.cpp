@@ -1,10 +1,12 @@
 // Help topics: which topic a help button opens for the system's country, and that every topic
 // the program refers to exists in the language its number promises.
 #include "dialogs/Eichdia.h"
+#include "dialogs/errorbox.h"
 #include "dialogs/helptopics.h"
 #include "dialogs/helpwindow.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -107,6 +109,39 @@ TEST(Help, WindowTakesInputWhileAModalDialogRuns)
     });
     dlg.exec();
     EXPECT_EQ(counter.presses, 1);
+}
+
+TEST(Help, WindowOutlivesTheDialogItWasOpenedFrom)
+{
+    {
+        QDialog dlg;
+        QTimer::singleShot(0, &dlg, [&] {
+            ShowHelp(HelpSoundCard);
+            dlg.accept();
+        });
+        dlg.exec();
+    }
+    ASSERT_NE(HelpWindow(), nullptr);
+    EXPECT_EQ(HelpWindow()->Topic(), HelpSoundCard);
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    EXPECT_EQ(HelpWindow()->parentWidget(), nullptr);
+    HelpWindow()->hide();
+}
+
+TEST(Help, ErrorBoxHelpButtonKeepsTheMessageOpen)
+{
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->button(QMessageBox::Help), Qt::LeftButton);
+        stillOpen = box->isVisible();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    ErrorBoxWithHelp(nullptr, "Error opening Sound device", HelpSoundError);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(HelpWindow()->Topic(), HelpSoundError);
+    EXPECT_TRUE(HelpWindow()->isVisible());
     HelpWindow()->hide();
 }
 
