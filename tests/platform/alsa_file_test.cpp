@@ -102,6 +102,7 @@ TEST_P(AlsaFileReplay, TheRingReceivesTheFileExactly)
     ASSERT_EQ(waveInStart(h), 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return received >= target; }, 20000));
     ASSERT_EQ(waveInReset(h), 0u);
+    ASSERT_EQ(waveInStop(h), 0u); // the engine stops after the reset
     collector.deliver();
     ring.unprepareAll(h);
     ASSERT_EQ(waveInClose(h), 0u);
