@@ -207,7 +207,7 @@ class CaptureStream
     virtual MMRESULT stop() = 0;
     // Stops and forgets data not yet delivered; the layer then returns the queued buffers.
     virtual MMRESULT reset() = 0;
-    // Releases the device; the stream is destroyed afterwards whatever the result.
+    // Releases the device. On a failure the device stays open and may be closed again.
     virtual MMRESULT close() { return MMSYSERR_NOERROR; }
     virtual MMRESULT prepare(WAVEHDR &) { return MMSYSERR_NOERROR; }
     virtual MMRESULT unprepare(WAVEHDR &) { return MMSYSERR_NOERROR; }
