@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/screenmodel.h"
+#include "screen/textexport.h"
 
 #include <QFont>
 #include <QImage>
@@ -39,6 +40,13 @@ class TTuvodia : public QWidget
     // font; the text size follows this window's outer height.
     void DrawScreen(QImage &image, const QFont &font);
     void UpdateGeometry();
+
+    // Writes the screen's samples to a text file (see ScreenAsText); 0 or the file error code,
+    // with the system's reason in *reason.
+    int SaveAsText(const QString &fileName, const QString &separator, QString *reason = nullptr)
+    {
+        return SaveScreenAsText(screen.State(), fileName, separator, reason);
+    }
 
     // The picture as last painted, and the font it is drawn with.
     const QImage &Picture() const { return picture; }
