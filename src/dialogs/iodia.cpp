@@ -177,8 +177,8 @@ void TIOdialog::FormActivate()
     devices.GetSwap(swapIn, swapOut);
     devices.GetPhaseInvert(invL, invR, invOutL, invOutR);
 
-    deviceName = DeviceName('I', devices.InDevice()).left(255);
-    setWindowTitle(QStringLiteral("Wave input options for ") + deviceName);
+    setWindowTitle(QStringLiteral("Wave input options for ") +
+                   DeviceName('I', devices.InDevice()).left(255));
     CheckBox1->setChecked(swapIn);
 
     int outValue = 0;

@@ -68,7 +68,6 @@ class TIOdialog : public QDialog
     int buffers = 0;
     int bufferSize = 0;
     int userRate = 0;
-    QString deviceName;
     QString latencyPrefix;
     int helpBase = 0;
 
