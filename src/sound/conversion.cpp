@@ -5,50 +5,96 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
-// One reader per sample container: the signed value and the clip test on the raw sample.
+// One reader per sample container: the raw type, its signed value, the full scale (a
+// compile-time constant, so the power-of-two scales divide exactly by multiplication) and the
+// clip test on the raw sample.
 struct Unsigned8
 {
-    static int Value(const std::uint8_t *h, int i) { return int(h[i]) - 128; }
-    static bool Clipped(int v) { return v == -128 || v == 127; }
+    using Raw = std::uint8_t;
+    static constexpr double FullScale = 128.0;
+    static int Value(Raw r) { return int(r) - 128; }
+    static bool Clipped(Raw r) { return r == 0 || r == 255; }
 };
 
 struct Signed16
 {
-    static int Value(const std::uint8_t *h, int i)
-    {
-        std::int16_t v;
-        std::memcpy(&v, h + 2 * std::size_t(i), sizeof v);
-        return v;
-    }
-    static bool Clipped(int v) { return v == -32768 || v == 32767; }
+    using Raw = std::int16_t;
+    static constexpr double FullScale = 32768.0;
+    static int Value(Raw r) { return r; }
+    static bool Clipped(Raw r) { return r == -32768 || r == 32767; }
 };
 
 struct Signed32
 {
-    static std::int32_t Value(const std::uint8_t *h, int i)
-    {
-        std::int32_t v;
-        std::memcpy(&v, h + 4 * std::size_t(i), sizeof v);
-        return v;
-    }
-    static bool Clipped(std::int32_t v) { return v <= -2147483647 || v == 2147483647; }
+    using Raw = std::int32_t;
+    static constexpr double FullScale = 2147483647.0;
+    static std::int32_t Value(Raw r) { return r; }
+    static bool Clipped(Raw r) { return r <= -2147483647 || r == 2147483647; }
 };
 
-// Minus each channel's mean over the whole history, in units of full scale.
-template <typename Reader>
-void AutoOffsets(const std::uint8_t *h, const TSampleLayout &layout, float &offL, float &offR)
+template <typename Reader> typename Reader::Raw Sample(const std::uint8_t *h, int i)
 {
-    std::int64_t sumL = 0;
-    std::int64_t sumR = 0;
-    for (int i = 0; i < layout.Samples; i += 2) {
-        sumL += Reader::Value(h, i);
-        sumR += Reader::Value(h, i + 1);
+    typename Reader::Raw r;
+    std::memcpy(&r, h + sizeof r * std::size_t(i), sizeof r);
+    return r;
+}
+
+// Sums of the left (even) and right (odd) samples of the whole history, without overflow:
+// partial sums in 32 bits over runs short enough for them, added up in 64 bits. The counts are
+// constants, so the compiler vectorises the runs.
+template <typename Reader>
+void ChannelSums(const std::uint8_t *h, std::int64_t &left, std::int64_t &right)
+{
+    using Partial =
+        std::conditional_t<sizeof(typename Reader::Raw) == 4, std::int64_t, std::int32_t>;
+    constexpr int Samples = int(TCaptureHistory::Size / sizeof(typename Reader::Raw));
+    constexpr int Run = 32768; // 16384 values of at most 32768 each fit a 32-bit partial sum
+    static_assert(Samples % Run == 0);
+    left = right = 0;
+    for (int at = 0; at < Samples; at += Run) {
+        Partial l = 0;
+        Partial r = 0;
+        for (int i = 0; i < Run; i += 2) {
+            l += Reader::Value(Sample<Reader>(h, at + i));
+            r += Reader::Value(Sample<Reader>(h, at + i + 1));
+        }
+        left += l;
+        right += r;
     }
-    offL = float(-(2.0 * double(sumL) / layout.Samples) / layout.FullScale);
-    offR = float(-(2.0 * double(sumR) / layout.Samples) / layout.FullScale);
+}
+
+// The offset and phase factor of one channel.
+struct TLane
+{
+    double off;
+    double factor;
+};
+
+template <typename Reader> float Scaled(typename Reader::Raw raw, const TLane &lane)
+{
+    return float((double(Reader::Value(raw)) / Reader::FullScale + lane.off) * lane.factor);
+}
+
+// Converts the pairs of the newest count values (count even) of the run that begins at history
+// position start; a and b are the lanes of a pair's first and second position.
+template <typename Reader, bool Swap>
+int ConvertPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, float *out)
+{
+    int clips = 0;
+    for (int e = 0; e < count; e += 2) {
+        const auto ra = Sample<Reader>(h, start + e);
+        const auto rb = Sample<Reader>(h, start + e + 1);
+        clips += int(Reader::Clipped(ra)) + int(Reader::Clipped(rb));
+        const float va = Scaled<Reader>(ra, a);
+        const float vb = Scaled<Reader>(rb, b);
+        out[e] = Swap ? vb : va;
+        out[e + 1] = Swap ? va : vb;
+    }
+    return clips;
 }
 
 template <typename Reader>
@@ -57,27 +103,29 @@ int Convert(const std::uint8_t *h, const TSampleLayout &layout, const TConversio
 {
     float offL = p.DCOffsetL;
     float offR = p.DCOffsetR;
-    if (p.DCOffsetAuto) AutoOffsets<Reader>(h, layout, offL, offR);
+    if (p.DCOffsetAuto) {
+        std::int64_t sumL, sumR;
+        ChannelSums<Reader>(h, sumL, sumR);
+        // minus each channel's mean over its half of the history, in units of full scale
+        offL = float(-(2.0 * double(sumL) / layout.Samples) / Reader::FullScale);
+        offR = float(-(2.0 * double(sumR) / layout.Samples) / Reader::FullScale);
+    }
 
     const int n = std::min(memory.Count(), layout.Samples);
     const int start = layout.Samples - n;
-    // Even history positions are left samples, odd ones right; index by position parity.
-    const double off[2] = {offL, offR};
-    const double factor[2] = {double(p.PhaseL), double(p.PhaseR)};
-    const int flip = p.Swap ? 1 : 0;
+    // Even history positions are left samples, odd ones right.
+    const TLane lanes[2] = {{offL, double(p.PhaseL)}, {offR, double(p.PhaseR)}};
+    const TLane &a = lanes[start & 1];
+    const TLane &b = lanes[(start & 1) ^ 1];
     float *out = memory.Data();
-    int clips = 0;
-    for (int e = 0; e < n; ++e) {
-        const int i = start + e;
-        const auto v = Reader::Value(h, i);
-        clips += Reader::Clipped(v) ? 1 : 0;
-        const int side = i & 1;
-        const float value = float((double(v) / layout.FullScale + off[side]) * factor[side]);
-        const int target = e ^ flip;
-        if (target < n)
-            out[target] = value;
-        else
-            memory.Write(target, value); // an odd count with Swap: raises like any bad index
+    // Whole pairs first: with Swap their two values only change places within the pair.
+    const int pairs = n & ~1;
+    int clips = p.Swap ? ConvertPairs<Reader, true>(h, start, pairs, a, b, out)
+                       : ConvertPairs<Reader, false>(h, start, pairs, a, b, out);
+    if (n & 1) { // with Swap the last value of an odd count falls beyond the memory: Write raises
+        const auto raw = Sample<Reader>(h, start + n - 1);
+        clips += Reader::Clipped(raw) ? 1 : 0;
+        memory.Write((n - 1) ^ (p.Swap ? 1 : 0), Scaled<Reader>(raw, a));
     }
     return clips;
 }
