@@ -2,6 +2,8 @@
 
 #include "platform/inifile.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int32_t DefaultSize = 4096;
@@ -10,6 +12,11 @@ constexpr int32_t DefaultBits = 16;
 constexpr int32_t DefaultRate = 44100;
 constexpr int32_t DefaultUserRate = 55200;
 constexpr int32_t SwapMark = 1000; // added to the bits of a device whose channels change places
+// Rates outside these bounds no sound card records at; they give the key's default.
+constexpr int32_t MinRate = 1000;
+constexpr int32_t MaxRate = 768000;
+// A manual DC offset is a correction within full scale; a larger one would swamp every sample.
+constexpr double MaxDCOffset = 1.0;
 
 // Values are tested as unsigned, so a negative one falls back to the default.
 int32_t ReadSize(const IniFile &ini, const QString &key)
@@ -30,11 +37,25 @@ struct BitsAndSwap
     bool swap;
 };
 
+// Bits that no device records with give the default, without swap.
 BitsAndSwap ReadBits(const IniFile &ini, const QString &prefix)
 {
     const int32_t v = ini.ReadInteger(SoundSection, prefix + "db", DefaultBits);
-    if (v > SwapMark) return {v - SwapMark, true};
-    return {v, false};
+    const BitsAndSwap read = v > SwapMark ? BitsAndSwap{v - SwapMark, true} : BitsAndSwap{v, false};
+    const int b = read.bits;
+    return b == 8 || b == 16 || b == 24 || b == 32 ? read : BitsAndSwap{DefaultBits, false};
+}
+
+int32_t ReadRate(const IniFile &ini, const QString &key, int32_t def)
+{
+    const int32_t v = ini.ReadInteger(SoundSection, key, def);
+    return v >= MinRate && v <= MaxRate ? v : def;
+}
+
+float ReadDCOffset(const IniFile &ini, const QString &key)
+{
+    const double v = ini.ReadFloat(SoundSection, key, 0);
+    return std::fabs(v) <= MaxDCOffset ? float(v) : 0.0f;
 }
 
 int32_t StoredBits(const DeviceParams &record)
@@ -64,22 +85,22 @@ void ReadSoundSection(const IniFile &ini, const TDeviceNameFn &deviceName, TBuff
         const QString in = KeyPrefix(inName);
         if (in.isEmpty()) continue;
         const BitsAndSwap inBits = ReadBits(ini, in);
-        const int32_t inRate = ini.ReadInteger(SoundSection, in + "sf", DefaultRate);
+        const int32_t inRate = ReadRate(ini, in + "sf", DefaultRate);
         devices.SetInFormat(d, inName, uint32_t(inRate), inBits.swap, inBits.bits, 2);
         DeviceParams &inRec = devices.InParams[d];
-        inRec.UserRate = ini.ReadInteger(SoundSection, in + "usf", DefaultUserRate);
-        inRec.DCOffsetL = float(ini.ReadFloat(SoundSection, in + "DCoL", 0));
-        inRec.DCOffsetR = float(ini.ReadFloat(SoundSection, in + "DCoR", 0));
+        inRec.UserRate = ReadRate(ini, in + "usf", DefaultUserRate);
+        inRec.DCOffsetL = ReadDCOffset(ini, in + "DCoL");
+        inRec.DCOffsetR = ReadDCOffset(ini, in + "DCoR");
         inRec.DCOffsetAuto = ini.ReadBool(SoundSection, in + "DCoAuto", false);
 
         // An absent output device leaves the bare suffixes as keys.
         const QString outName = deviceName('O', d);
         const QString out = KeyPrefix(outName);
         const BitsAndSwap outBits = ReadBits(ini, out);
-        const int32_t outRate = ini.ReadInteger(SoundSection, out + "sf", DefaultRate);
+        const int32_t outRate = ReadRate(ini, out + "sf", DefaultRate);
         devices.SetOutFormat(d, outName, uint32_t(outRate), outBits.swap, outBits.bits, 2);
         DeviceParams &outRec = devices.OutParams[d];
-        outRec.UserRate = ini.ReadInteger(SoundSection, out + "usf", DefaultUserRate);
+        outRec.UserRate = ReadRate(ini, out + "usf", DefaultUserRate);
         // The input's phase factors live under the output prefix of the same index.
         inRec.PhaseL = ini.ReadInteger(SoundSection, out + "PhiL", 1);
         inRec.PhaseR = ini.ReadInteger(SoundSection, out + "PhiR", 1);

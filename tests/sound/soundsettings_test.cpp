@@ -112,7 +112,7 @@ TEST_F(SoundSettings, KeysCarryTheProductNameAsPrefix)
     Load("USB_Audio_(2)db=1016\nUSB_Audio_(2)sf=48000\nUSB_Audio_(2)DCoL=0.25\n"
          "USB_Audio_(2)DCoAuto=1\nOutPhiL=-1\nOutPhoR=-1\n"
          "A_very_long_product_name_of_a_sdb=24\n"
-         "PhiL=3\nPhiR=-1\nusf=9\n");
+         "PhiL=3\nPhiR=-1\nusf=9000\n");
     const DeviceParams &in0 = devices.InParams[0];
     EXPECT_EQ(in0.Format.wBitsPerSample, 16);
     EXPECT_TRUE(in0.Swap);
@@ -128,7 +128,7 @@ TEST_F(SoundSettings, KeysCarryTheProductNameAsPrefix)
     EXPECT_FALSE(in1.Swap);
     EXPECT_EQ(in1.PhaseL, 3); // any integer factor is used as it is
     EXPECT_EQ(in1.PhaseR, -1);
-    EXPECT_EQ(devices.OutParams[1].UserRate, 9);
+    EXPECT_EQ(devices.OutParams[1].UserRate, 9000);
     EXPECT_EQ(KeyPrefix("USB Audio [2]"), "USB_Audio_(2)");
 
     const QString saved = Saved();
