@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+class TTuvodia;
+
+// The export entries of the main window's menu: the screen's samples into a text file, the
+// picture onto the clipboard and onto paper (or into a PDF file). The main window owns one;
+// printer choices made in the set-up or print dialog stay for the next print. Failures are
+// shown in message boxes over the window.
+class TExportCommands
+{
+  public:
+    // window is the parent of the dialogs and shows the busy cursor while printing.
+    explicit TExportCommands(QWidget *window);
+    ~TExportCommands();
+
+    // Save dialog starting at textFname; on confirmation writes the file and remembers the
+    // chosen full path in textFname, whether or not the file could be written.
+    void SaveAsTextFile(TTuvodia &screen, QString &textFname, const QString &separator);
+    // The picture as last painted.
+    void CopyAsBitmap(const TTuvodia &screen);
+    void PrinterSetup();
+    void Print(TTuvodia &screen);
+
+    // Created on first use, so that a program that never prints never asks for printers.
+    QPrinter &Printer();
+
+  private:
+    QWidget *window_;
+    std::unique_ptr<QPrinter> printer_;
+};
