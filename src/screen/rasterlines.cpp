@@ -7,20 +7,23 @@
 
 namespace {
 
-using Wide = __int128; // products of two coordinates far outside the picture stay exact
+// Products of two coordinate spans: 64 bits while the spans stay below 2^30 (every line that
+// touches the picture in practice), 128 bits for lines between points far outside it.
+constexpr int64_t NarrowLimit = int64_t(1) << 30;
+using Wide = __int128;
 
 // Offset on the minor axis at step j of a line of length len along its major axis and
 // minorLen along the other: j * minorLen / len, halves rounded away from the start point.
-int64_t OffsetAt(int64_t j, int64_t minorLen, int64_t len)
+template <typename T> int64_t OffsetAt(int64_t j, int64_t minorLen, int64_t len)
 {
-    return static_cast<int64_t>((Wide(2) * j * minorLen + len) / (Wide(2) * len));
+    return static_cast<int64_t>((T(2) * j * minorLen + len) / (T(2) * len));
 }
 
 // First step whose minor offset is k (k >= 1, minorLen > 0).
-int64_t FirstStep(int64_t k, int64_t minorLen, int64_t len)
+template <typename T> int64_t FirstStep(int64_t k, int64_t minorLen, int64_t len)
 {
-    const Wide num = Wide(len) * (2 * k - 1);
-    const Wide den = Wide(2) * minorLen;
+    const T num = T(len) * (2 * k - 1);
+    const T den = T(2) * minorLen;
     return static_cast<int64_t>((num + den - 1) / den);
 }
 
@@ -45,22 +48,70 @@ void PixelLines::SetColor(QRgb color)
 
 void PixelLines::Line(QPoint from, QPoint to)
 {
-    Segment(from.x(), from.y(), to.x(), to.y());
+    if (from.x() != to.x()) {
+        Segment(from.x(), from.y(), to.x(), to.y());
+        return;
+    }
+    // Vertical, the most frequent segment of a dense trace.
+    if (from.x() < 0 || from.x() >= width || from.y() == to.y()) return;
+    int64_t top = from.y(), bottom = int64_t(to.y()) - 1; // the end point is left out
+    if (to.y() < from.y()) {
+        top = int64_t(to.y()) + 1;
+        bottom = from.y();
+    }
+    top = std::max<int64_t>(top, 0);
+    bottom = std::min(bottom, height - 1);
+    if (top <= bottom) VerticalRun(from.x(), top, bottom);
 }
 
 void PixelLines::Polyline(std::span<const QPoint> points)
 {
     for (size_t i = 1; i < points.size(); ++i)
-        Segment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
+        Line(points[i - 1], points[i]);
 }
 
 void PixelLines::Flush()
 {
+    QueuePending();
+    WriteBatch();
+}
+
+void PixelLines::QueuePending()
+{
     if (!pending) return;
     pending = false;
-    uchar *p = bits + pendingTop * stride + pendingX * 4;
-    for (int64_t y = pendingTop; y <= pendingBottom; ++y, p += stride)
-        *reinterpret_cast<uint32_t *>(p) = pixel;
+    if (batchCount == BatchSize || (batchCount > 0 && batch[0].x / 16 != pendingX / 16))
+        WriteBatch();
+    batch[batchCount++] = {pendingX, pendingTop, pendingBottom};
+}
+
+void PixelLines::WriteBatch()
+{
+    if (batchCount == 0) return;
+    int64_t top = batch[0].top, bottom = batch[0].bottom, pixels = 0;
+    for (int i = 0; i < batchCount; ++i) {
+        top = std::min(top, batch[i].top);
+        bottom = std::max(bottom, batch[i].bottom);
+        pixels += batch[i].bottom - batch[i].top + 1;
+    }
+    // Row by row pays off for tall runs in a picture larger than the caches; otherwise
+    // column by column wastes less.
+    const bool rowByRow =
+        height * stride > LargePictureBytes && (bottom - top + 1) * batchCount <= 4 * pixels;
+    if (rowByRow) {
+        for (int64_t y = top; y <= bottom; ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(bits + y * stride);
+            for (int i = 0; i < batchCount; ++i)
+                if (y >= batch[i].top && y <= batch[i].bottom) row[batch[i].x] = pixel;
+        }
+    } else {
+        for (int i = 0; i < batchCount; ++i) {
+            uchar *p = bits + batch[i].top * stride + batch[i].x * 4;
+            for (int64_t y = batch[i].top; y <= batch[i].bottom; ++y, p += stride)
+                *reinterpret_cast<uint32_t *>(p) = pixel;
+        }
+    }
+    batchCount = 0;
 }
 
 // Steps j = 0 .. len-1 along the major axis (the longer one; x when both are equal) from the
@@ -77,7 +128,6 @@ void PixelLines::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     const int64_t majorDelta = xMajor ? dx : dy;
     const int64_t minorDelta = xMajor ? dy : dx;
     const int64_t majorSize = xMajor ? width : height;
-    const int64_t minorSize = xMajor ? height : width;
     const int64_t len = std::llabs(majorDelta);
     const int64_t minorLen = std::llabs(minorDelta);
     const int64_t majorSign = majorDelta > 0 ? 1 : -1;
@@ -93,8 +143,32 @@ void PixelLines::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     }
     if (jFirst > jLast) return;
 
-    int64_t kFirst = OffsetAt(jFirst, minorLen, len);
-    int64_t kLast = OffsetAt(jLast, minorLen, len);
+    if (minorLen == 0) { // horizontal or vertical: one run
+        Run1(xMajor, major0, minor0, majorSign, jFirst, jLast);
+        return;
+    }
+    if (minorLen == 1) { // the usual step of a dense trace: two runs split in the middle
+        const int64_t half = (len + 1) / 2;
+        Run1(xMajor, major0, minor0, majorSign, jFirst, std::min(jLast, half - 1));
+        Run1(xMajor, major0, minor0 + minorSign, majorSign, std::max(jFirst, half), jLast);
+        return;
+    }
+    if (len < NarrowLimit)
+        Runs<int64_t>(xMajor, major0, minor0, majorSign, minorSign, len, minorLen, jFirst, jLast);
+    else
+        Runs<Wide>(xMajor, major0, minor0, majorSign, minorSign, len, minorLen, jFirst, jLast);
+}
+
+// The steps jFirst .. jLast of a sloped line, as runs that share one minor coordinate; only
+// the runs whose minor coordinate lies inside the image are visited.
+template <typename T>
+void PixelLines::Runs(bool xMajor, int64_t major0, int64_t minor0, int64_t majorSign,
+                      int64_t minorSign, int64_t len, int64_t minorLen, int64_t jFirst,
+                      int64_t jLast)
+{
+    const int64_t minorSize = xMajor ? height : width;
+    int64_t kFirst = OffsetAt<T>(jFirst, minorLen, len);
+    int64_t kLast = OffsetAt<T>(jLast, minorLen, len);
     if (minorSign > 0) {
         kFirst = std::max(kFirst, -minor0);
         kLast = std::min(kLast, minorSize - 1 - minor0);
@@ -103,19 +177,24 @@ void PixelLines::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
         kLast = std::min(kLast, minor0);
     }
     for (int64_t k = kFirst; k <= kLast; ++k) {
-        const int64_t ja = k == 0 ? jFirst : std::max(jFirst, FirstStep(k, minorLen, len));
-        const int64_t jb =
-            minorLen == 0 ? jLast : std::min(jLast, FirstStep(k + 1, minorLen, len) - 1);
-        if (ja > jb) continue;
-        const int64_t minor = minor0 + minorSign * k;
-        int64_t from = major0 + majorSign * ja;
-        int64_t to = major0 + majorSign * jb;
-        if (from > to) std::swap(from, to);
-        if (xMajor)
-            HorizontalRun(minor, from, to);
-        else
-            VerticalRun(minor, from, to);
+        const int64_t ja = k == 0 ? jFirst : std::max(jFirst, FirstStep<T>(k, minorLen, len));
+        const int64_t jb = std::min(jLast, FirstStep<T>(k + 1, minorLen, len) - 1);
+        Run1(xMajor, major0, minor0 + minorSign * k, majorSign, ja, jb);
     }
+}
+
+// Steps ja .. jb, all on one minor coordinate.
+void PixelLines::Run1(bool xMajor, int64_t major0, int64_t minor, int64_t majorSign, int64_t ja,
+                      int64_t jb)
+{
+    if (ja > jb || minor < 0 || minor >= (xMajor ? height : width)) return;
+    int64_t from = major0 + majorSign * ja;
+    int64_t to = major0 + majorSign * jb;
+    if (from > to) std::swap(from, to);
+    if (xMajor)
+        HorizontalRun(minor, from, to);
+    else
+        VerticalRun(minor, from, to);
 }
 
 void PixelLines::HorizontalRun(int64_t y, int64_t xa, int64_t xb)
@@ -131,7 +210,7 @@ void PixelLines::VerticalRun(int64_t x, int64_t ya, int64_t yb)
         pendingBottom = std::max(pendingBottom, yb);
         return;
     }
-    Flush();
+    QueuePending();
     pending = true;
     pendingX = x;
     pendingTop = ya;

@@ -11,8 +11,9 @@
 // Everything outside the image is clipped; coordinates may lie far outside it.
 //
 // Vertical runs of one column that touch each other are merged before they are written, so a
-// dense trace (noise: many tall segments per column) paints each pixel once. Painting is in
-// one colour at a time, so the merged result equals painting every segment on its own.
+// dense trace (noise: many tall segments per column) paints each pixel once, and the merged
+// runs of neighbouring columns are written row by row, a cache line at a time. Painting is in
+// one colour at a time, so the result equals painting every segment on its own.
 class PixelLines
 {
   public:
@@ -26,11 +27,26 @@ class PixelLines
     void SetColor(QRgb color);
     void Line(QPoint from, QPoint to);
     void Polyline(std::span<const QPoint> points);
-    // Writes the pending vertical run; done by SetColor and the destructor as well.
+    // Writes the pending vertical runs; done by SetColor and the destructor as well.
     void Flush();
 
   private:
+    struct Run
+    {
+        int64_t x, top, bottom;
+    };
+    static constexpr int BatchSize = 32;
+    static constexpr int64_t LargePictureBytes = int64_t(1) << 20;
+
+    void QueuePending();
+    void WriteBatch();
+
     void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    template <typename T>
+    void Runs(bool xMajor, int64_t major0, int64_t minor0, int64_t majorSign, int64_t minorSign,
+              int64_t len, int64_t minorLen, int64_t jFirst, int64_t jLast);
+    void Run1(bool xMajor, int64_t major0, int64_t minor, int64_t majorSign, int64_t ja,
+              int64_t jb);
     void HorizontalRun(int64_t y, int64_t xa, int64_t xb);
     void VerticalRun(int64_t x, int64_t ya, int64_t yb);
 
@@ -44,4 +60,7 @@ class PixelLines
     int64_t pendingX = 0;
     int64_t pendingTop = 0;
     int64_t pendingBottom = 0;
+
+    Run batch[BatchSize]; // finished runs of one group of 16 neighbouring columns
+    int batchCount = 0;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -43,22 +44,31 @@ struct Mapping
     }
 };
 
+// Columns of the time samples, shared by both channels.
+std::vector<int> Columns(const Mapping &m, const Tsamplemem &time)
+{
+    std::vector<int> columns(time.Count());
+    const float *times = time.Data();
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = Clamped(m.X(times[i]), 0).x();
+    return columns;
+}
+
 // One channel as a polyline. Vertex 0 is always sample 0; later samples left of the picture
 // are skipped, and consecutive samples on one pixel make one vertex (the sample at
 // lastIndex - 1 is always one).
 void DrawTrace(PixelLines &lines, const Mapping &m, const Tsamplemem &channel,
-               const Tsamplemem &time, int32_t lastIndex, int32_t lastTaken, float posTerm)
+               const std::vector<int> &columns, int32_t lastIndex, int32_t lastTaken, float posTerm)
 {
-    const int32_t count = std::min(channel.Count(), time.Count());
+    const int32_t count = std::min<int32_t>(channel.Count(), int32_t(columns.size()));
     if (count < 1) return;
     lastTaken = std::min(lastTaken, count - 1);
     const float *values = channel.Data();
-    const float *times = time.Data();
 
-    QPoint vertex = Clamped(m.X(times[0]), m.Y(values[0], posTerm));
+    QPoint vertex = Clamped(columns[0], m.Y(values[0], posTerm));
     QPoint previous(32000, 32000);
     for (int32_t i = 1; i <= lastTaken; ++i) {
-        const int64_t x = m.X(times[i]);
+        const int x = columns[i];
         if (x < 0) continue;
         const QPoint p = Clamped(x, m.Y(values[i], posTerm));
         if (p != previous || i == lastIndex - 1) {
@@ -95,15 +105,16 @@ void DrawLines(ScreenState &s, QImage &image, const Mapping &m, QRgb markColor)
         lines.Line({0, s.CursorY1}, {w, s.CursorY1});
     }
 
-    if (s.ch1 && s.ch2 && s.time) {
+    if (s.ch1 && s.ch2 && s.time && (s.show1 || s.show2)) {
+        const std::vector<int> columns = Columns(m, *s.time);
         if (s.show1) {
             lines.SetColor(ScreenColors::Channel1);
             // Channel 1 stops one sample short of the last time sample.
-            DrawTrace(lines, m, *s.ch1, *s.time, s.LastIndex, s.LastIndex - 1, s.PosTerm1);
+            DrawTrace(lines, m, *s.ch1, columns, s.LastIndex, s.LastIndex - 1, s.PosTerm1);
         }
         if (s.show2) {
             lines.SetColor(ScreenColors::Channel2);
-            DrawTrace(lines, m, *s.ch2, *s.time, s.LastIndex, s.LastIndex, s.PosTerm2);
+            DrawTrace(lines, m, *s.ch2, columns, s.LastIndex, s.LastIndex, s.PosTerm2);
         }
     }
 

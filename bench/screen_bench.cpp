@@ -1,0 +1,69 @@
+// Rendering speed of the screen picture: two traces of 16384 samples, a sine and white noise,
+// into the docked picture and into a full-HD one; and the hand-over of a screen of samples.
+#include "screen/screenmodel.h"
+#include "sound/samplemem1.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr int Samples = 16384;
+
+struct Screen
+{
+    std::unique_ptr<Tsamplemem> ch1 = Tsamplemem::Create(Samples);
+    std::unique_ptr<Tsamplemem> ch2 = Tsamplemem::Create(Samples);
+    std::unique_ptr<Tsamplemem> time = Tsamplemem::Create(Samples);
+
+    explicit Screen(bool noise)
+    {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+        for (int i = 0; i < Samples; ++i) {
+            const double phase = 2 * M_PI * 5 * i / Samples; // five periods on the screen
+            ch1->Write(i, noise ? uniform(random) : float(0.3 * std::sin(phase)));
+            ch2->Write(i, noise ? uniform(random) : float(0.3 * std::cos(phase)));
+            time->Write(i, float(i * 10.0 / (Samples - 1))); // 1 ms/div
+        }
+    }
+};
+
+void DrawScreen(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const bool noise = state.range(2) != 0;
+    const Screen samples(noise);
+    ScreenModel screen;
+    screen.SetScale(true, true, 0.5f, 0.5f, 0.005, 0.005, true, true, 0.5, 2.0);
+    screen.SetTraces(*samples.ch1, *samples.ch2, *samples.time);
+    QImage image(width, height, QImage::Format_RGB32);
+    const QFont font(QStringLiteral("Sans Serif"));
+    for (auto _ : state) {
+        screen.DrawScreen(image, font, 256);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(noise ? "noise" : "sine");
+}
+BENCHMARK(DrawScreen)
+    ->Args({276, 256, 0})
+    ->Args({276, 256, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+void SetTraces(benchmark::State &state)
+{
+    const Screen samples(true);
+    ScreenModel screen;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen.SetTraces(*samples.ch1, *samples.ch2, *samples.time));
+}
+BENCHMARK(SetTraces)->Unit(benchmark::kMicrosecond);
+
+} // namespace
