@@ -1,0 +1,207 @@
+#include "app/Tuvo.h"
+
+#include "app/controlpanel.h"
+#include "app/mainmenu.h"
+#include "app/surfacecolor.h"
+#include "app/tuvodiascreen.h"
+#include "dialogs/Eichdia.h"
+#include "dialogs/SCarddlg.h"
+#include "dialogs/errorbox.h"
+#include "dialogs/helptopics.h"
+#include "dialogs/iodia.h"
+#include "dialogs/udcoffset.h"
+#include "platform/inifile.h"
+#include "screen/Tuvodia1.h"
+#include "screen/blinkbm.h"
+#include "sound/Soundd5.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSlider>
+#include <QTimer>
+
+TTuvoForm::TTuvoForm(TSoundEngine &engine, const QString &settingsPath, QWidget *parent)
+    : QMainWindow(parent), engine_(engine), capture_(engine), scope_(*this, screenLink_, capture_),
+      panel_(new TControlPanel(this)), menu_(new TMainMenu(menuBar())),
+      settings_(settingsPath, scope_.control, scope_.autoRate, engine.Devices(), window_),
+      dock_(panel_->Platzhalter)
+{
+    setCentralWidget(panel_);
+    QFont windowFont(QStringLiteral("Sans Serif"));
+    windowFont.setStyleHint(QFont::SansSerif);
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    // Fixed border: the window keeps the size of its panel and menu.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    engine_.SetSettingsFile(settingsPath);
+    ConnectHandlers();
+    FormCreate();
+}
+
+TTuvoForm::~TTuvoForm() = default;
+
+void TTuvoForm::SetScreenWindow(TTuvodia *screen)
+{
+    screen_ = screen;
+    screenAdapter_ = std::make_unique<TTuvodiaScreen>(*screen);
+    screenLink_.Attach(screenAdapter_.get());
+    dock_.SetScreen(screen);
+}
+
+void TTuvoForm::FormCreate()
+{
+    scope_.acquisition.stopTicks = 0;
+    scope_.acquisition.idleTicks = 0;
+    panel_->StatusBar1->move(panel_->TBCha1pos->x() + 3, panel_->StatusBar1->y());
+    engine_.Devices().EnumerateDevices();
+    if (const int code = capture_.InitSound(); code != 0) {
+        ErrorBoxWithHelp(this,
+                         QStringLiteral("Error opening Sound device") + capture_.MMErrorText(code),
+                         HelpSoundError);
+    }
+    CreateLamps();
+    panel_->CBtriggauto->show();
+    settings_.LoadSettings();
+    scope_.control.ApplyScopeSettings(scope_.control.cur);
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, SurfaceColor(window_.SURFACECOLOR, palette()));
+    setPalette(surface);
+    setAutoFillBackground(true);
+    UpdateStatusPanels();
+    scope_.control.sampleRate = capture_.InSampleRate();
+    scope_.acquisition.acqEnabled = true;
+    setWindowTitle(QStringLiteral("Tuvo V1.0"));
+    // The timer waits for the first activation before it does anything.
+    scope_.acquisition.StartTimer();
+}
+
+void TTuvoForm::CreateLamps()
+{
+    const auto lamp = [this](int left, int top) {
+        auto *led = new TblinkBitmap(panel_);
+        led->SetBlinkzeit(300);
+        led->AttachAt(left, top, bitmap0, led->BlinkBitmap0(), led->BlinkBitmap1());
+        led->SetBMode(bitmap0);
+        return led;
+    };
+    trigLed = lamp(panel_->CBtriggCha2->x() - 16, panel_->CBtriggCha2->y() + 22);
+    singleLed = lamp(panel_->PdelayTime->x(), panel_->CBdelaySingle->y() + 3);
+}
+
+void TTuvoForm::FormActivate()
+{
+    if (!screen_ || closed_) return;
+    TScopeControl &c = scope_.control;
+    if (!activatedOnce) DockScreen();
+    screen_->show();
+    screen_->raise();
+    screen_->setWindowTitle(window_.Comment);
+    c.SetTimeBidx(c.cur.timeBidx);
+    c.SetIllum(c.Illum);
+    c.SetX10mag(c.x10mag);
+    c.SetVoltAtCur(c.VoltAtCur);
+    c.SetFreqatCur(c.FreqatCur);
+    c.SetSetInScreen(c.SetInScreen);
+    c.SetXpos(c.xpos);
+    c.SetAcCoupling(engine_.Devices().AutoDCOffset());
+    activatedOnce = true;
+    if (!scope_.runner.running()) {
+        scope_.acquisition.acqEnabled = true;
+        scope_.runner.SetRunning(true);
+    }
+    SetDialogLanguage(window_.lang);
+    c.UpdateUncalLabel();
+}
+
+void TTuvoForm::SetDialogLanguage(QChar letter)
+{
+    dialogs_.IOdialog->SetHelpBase(HelpAudioParameters);
+    dialogs_.EichDlg->SetHelpBase(HelpCalibration);
+    dialogs_.SCdia->SetHelpBase(HelpSoundCard);
+    dialogs_.DCOffset->SetHelpBase(HelpDCOffset);
+    dialogs_.DCOffset->SetLanguage(letter);
+    dialogs_.IOdialog->SetLanguage(letter);
+    dialogs_.EichDlg->SetLanguage(letter);
+}
+
+void TTuvoForm::ShowMixerSupport(bool on)
+{
+    menu_->WaveInChannel1->setEnabled(on);
+    menu_->MixerSupport1->setText(on ? QStringLiteral("Mixer Support ON")
+                                     : QStringLiteral("Mixer Support OFF"));
+    if (!on) panel_->StatusBar1->Panel(2)->setText(QStringLiteral("inp: Windows Mixer"));
+}
+
+void TTuvoForm::FormShow()
+{
+    // Mixer support is not wired to the recording mixer yet: the program runs without it.
+    ShowMixerSupport(false);
+}
+
+void TTuvoForm::FormHide()
+{
+    if (screen_) screen_->hide();
+}
+
+void TTuvoForm::FormClose()
+{
+    // The timer must not restart capture while the messages below are open.
+    scope_.acquisition.acqEnabled = false;
+    QStringList errors;
+    const QString soundError = capture_.CloseSound();
+    if (!soundError.isEmpty()) errors << soundError;
+    try {
+        settings_.SaveSettings();
+    } catch (const EIniError &e) {
+        const QString text = QString::fromStdString(e.what());
+        if (!errors.contains(text)) errors << text;
+    }
+    activatedOnce = false;
+    closed_ = true;
+    if (!errors.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Tuvo"),
+                              QStringLiteral("The settings could not be saved.\n\n") +
+                                  errors.join(QLatin1Char('\n')));
+    }
+    emit Closed();
+}
+
+bool TTuvoForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TTuvoForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+    // A window manager may not activate the window when it appears; the first activation
+    // must still come, as it starts the instrument.
+    QTimer::singleShot(0, this, [this] {
+        if (!activatedOnce && isVisible()) FormActivate();
+    });
+}
+
+void TTuvoForm::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    FormHide();
+}
+
+void TTuvoForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (activatedOnce) dock_.FollowPlaceholder();
+}
+
+void TTuvoForm::closeEvent(QCloseEvent *event)
+{
+    if (!closed_) FormClose();
+    event->accept();
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "app/enginecapture.h"
+#include "app/scope.h"
+#include "app/scopepanel.h"
+#include "app/screendock.h"
+#include "app/screenlink.h"
+#include "app/settingsfile.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class TAboutBox;
+class TblinkBitmap;
+class TCommentDlg;
+class TControlPanel;
+class TDCOffset;
+class TEichDlg;
+class TIOdialog;
+class TMainMenu;
+class TSCdia;
+class TSoundEngine;
+class TTuvodia;
+class TTuvodiaScreen;
+
+// The windows created after the main window, which it shows and configures.
+struct TTuvoDialogs
+{
+    TSCdia *SCdia = nullptr;
+    TAboutBox *AboutBox = nullptr;
+    TDCOffset *DCOffset = nullptr;
+    TEichDlg *EichDlg = nullptr;
+    TCommentDlg *CommentDlg = nullptr;
+    TIOdialog *IOdialog = nullptr;
+};
+
+// The main window: the instrument's front panel, its life cycle from creation to closing, and
+// the settings file. Closing it ends the program.
+class TTuvoForm : public QMainWindow, public ScopePanel
+{
+    Q_OBJECT
+
+  public:
+    // Creation opens the sound system and reads the settings file at settingsPath; the screen
+    // window is not touched until the first activation.
+    TTuvoForm(TSoundEngine &engine, const QString &settingsPath, QWidget *parent = nullptr);
+    ~TTuvoForm() override;
+
+    // Hands over the windows created after this one; both before the window is first shown.
+    void SetDialogs(const TTuvoDialogs &dialogs) { dialogs_ = dialogs; }
+    void SetScreenWindow(TTuvodia *screen);
+
+    void FormActivate();
+    void DockScreen() { dock_.DockScreen(); }
+    void SetDialogLanguage(QChar letter);
+    void ShowMixerSupport(bool on);
+
+    // ScopePanel
+    bool ActivatedOnce() const override { return activatedOnce; }
+    void SetText(TextItem item, const QString &text) override;
+    void SetChecked(CheckItem item, bool checked) override;
+    int TrackPosition(TrackBar bar) const override;
+    void SetTrackPosition(TrackBar bar, int position) override;
+    void SetButtonOn(ToggleButton button, bool on) override;
+    void SetLamp(Lamp lamp, bool lit) override;
+    void UpdateStatusPanels() override;
+    bool RunCalibrationDialog(double &mVrms) override;
+
+    TScope &Scope() { return scope_; }
+    TControlPanel &Panel() const { return *panel_; }
+    TMainMenu &Menu() const { return *menu_; }
+    const TWindowSettings &Settings() const { return window_; }
+    const TScreenDock &Dock() const { return dock_; }
+    TblinkBitmap *TrigLed() const { return trigLed; }
+    TblinkBitmap *SingleLed() const { return singleLed; }
+
+  signals:
+    // The window has closed and saved everything; the program ends.
+    void Closed();
+
+  public slots:
+    void SBcha1pegUpClick();
+    void SBcha1pegDownClick();
+    void SBcha2pegUpClick();
+    void SBcha2pegDownClick();
+    void SBtimebaseUpClick();
+    void SBtimebaseDownClick();
+    void SBdelaytimeUpClick();
+    void SBdelaytimeDownClick();
+    void CBCha1offClick();
+    void CBcha2offClick();
+    void CBCha1gndClick();
+    void CBCha2gndClick();
+    void CBCha1invClick();
+    void CBcha2invClick();
+    void CBadd12Click();
+    void CBac1Click();
+    void CBac2Click();
+    void CBtriggSlopeClick();
+    void CBtriggCha1Click();
+    void CBtriggCha2Click();
+    void CBtriggautoClick();
+    void CBdelaySingleClick();
+    void CBdelayStoreClick();
+    void BsingleresetClick();
+    void TBtriggposChange();
+    void TBCha1posChange();
+    void TBcha2posChange();
+    void TBxposChange();
+    void BillumClick();
+    void BmagClick();
+    void BscreennormalClick() { DockScreen(); }
+
+    void End1Click() { close(); }
+    void Comment1Click();
+    void Preset11Click();
+    void Preset21Click();
+    void SetacttoPreset11Click();
+    void SetacttoPreset21Click();
+    void MIVoltageatCursor1Click();
+    void MIFrequencyatCursor1Click();
+    void MISettingsinscreen1Click();
+    void AutoSamplerate1Click();
+    void DCOffset1Click();
+    void Calibrate1Click();
+    void Inhalt1Click();
+    void Info1Click();
+
+  protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void FormClose();
+    void ConnectHandlers();
+    void CreateLamps();
+
+    TSoundEngine &engine_;
+    TEngineCapture capture_;
+    TScreenLink screenLink_;
+    std::unique_ptr<TTuvodiaScreen> screenAdapter_;
+    TScope scope_;
+    TWindowSettings window_;
+    TControlPanel *panel_;
+    TMainMenu *menu_;
+    TSettingsFile settings_;
+    TScreenDock dock_;
+    TTuvodia *screen_ = nullptr;
+    TTuvoDialogs dialogs_;
+    TblinkBitmap *trigLed = nullptr;
+    TblinkBitmap *singleLed = nullptr;
+    // False until the end of the first activation and again once the window closes.
+    bool activatedOnce = false;
+    bool closed_ = false;
+};

@@ -1,0 +1,200 @@
+#include "app/controlpanel.h"
+
+#include "app/spinbutton.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+const QColor ReadoutBackground(0, 64, 0); // the colour value 16384
+const QColor ReadoutText(0, 255, 0);      // lime
+
+template <typename W> W *Place(W *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+void SetTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+QLabel *Label(QWidget *parent, const QString &text, int left, int top, int width = -1)
+{
+    auto *label = new QLabel(text, parent);
+    label->adjustSize();
+    label->move(left, top);
+    if (width > label->width()) label->resize(width, label->height());
+    return label;
+}
+
+// A check box keeps its designed place and grows where the font needs more room.
+QCheckBox *CheckBox(QWidget *parent, const QString &text, int left, int top, int width, int height)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setGeometry(left, top, std::max(width, box->sizeHint().width()), height);
+    return box;
+}
+
+QLabel *Readout(QWidget *parent, int left, int top, int width, int height)
+{
+    auto *panel = Place(new QLabel(parent), left, top, width, height);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, ReadoutBackground);
+    palette.setColor(QPalette::WindowText, ReadoutText);
+    panel->setPalette(palette);
+    panel->setFont(ReadoutFont());
+    return panel;
+}
+
+QSlider *TrackBar(QWidget *parent, Qt::Orientation orientation, int max, int position)
+{
+    auto *bar = new QSlider(orientation, parent);
+    bar->setRange(0, max);
+    bar->setTickInterval(100);
+    if (orientation == Qt::Vertical) {
+        // Windows track bars have their minimum at the top.
+        bar->setInvertedAppearance(true);
+        bar->setInvertedControls(true);
+        bar->setTickPosition(QSlider::TicksRight);
+    } else {
+        bar->setTickPosition(QSlider::TicksBelow);
+    }
+    bar->setValue(position);
+    return bar;
+}
+
+} // namespace
+
+QFont ReadoutFont()
+{
+    // Fourteen segments spell the units of the readouts; seven would garble "ms" and "V".
+    const QStringList segmentFaces = {QStringLiteral("DSEG14 Classic"),
+                                      QStringLiteral("DSEG7 Classic")};
+    const QStringList installed = QFontDatabase::families();
+    QFont font;
+    const auto face = std::find_if(segmentFaces.begin(), segmentFaces.end(),
+                                   [&](const QString &f) { return installed.contains(f); });
+    if (face != segmentFaces.end()) {
+        font = QFont(*face);
+    } else {
+        font = QFont(QStringLiteral("Monospace"));
+        font.setStyleHint(QFont::Monospace);
+        font.setBold(true);
+    }
+    font.setPixelSize(16);
+    return font;
+}
+
+TStatusBar::TStatusBar(const QStringList &texts, const QList<int> &widths, QWidget *parent)
+    : QWidget(parent), widths_(widths)
+{
+    for (const QString &text : texts) {
+        auto *panel = new QLabel(text, this);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        panels_.append(panel);
+    }
+}
+
+void TStatusBar::resizeEvent(QResizeEvent *)
+{
+    constexpr int gap = 2;
+    int left = 0;
+    for (qsizetype i = 0; i < panels_.size(); ++i) {
+        const bool last = i + 1 == panels_.size();
+        const int w = last ? std::max(width() - left, widths_.value(i)) : widths_.value(i);
+        panels_[i]->setGeometry(left, 0, w, height());
+        left += w + gap;
+    }
+}
+
+TControlPanel::TControlPanel(QWidget *parent) : QWidget(parent)
+{
+    auto *p = this;
+
+    Label1 = Label(p, QStringLiteral("канал 1"), 312, 129, 47);
+    SetTextColor(Label1, Qt::red);
+    Label2 = Label(p, QStringLiteral("канал 2"), 499, 130, 47);
+    SetTextColor(Label2, Qt::blue);
+    Label3 = Label(p, QStringLiteral("ждущяя развуртка"), 482, 0, 57);
+    Label4 = Label(p, QStringLiteral("развуртка"), 310, 0, 42);
+    Label5 = Label(p, QStringLiteral("центр"), 246, 263, 25);
+    Label6 = Label(p, QStringLiteral("Сброс"), 519, 46, 23);
+    Laover = Place(new QLabel(p), 414, 150, 80, 13);
+    SetTextColor(Laover, Qt::red);
+    Luncal = Place(new QLabel(p), 414, 139, 80, 13);
+    SetTextColor(Luncal, palette().color(QPalette::Highlight));
+
+    SBtimebase = Place(new TSpinButton(p), 430, 15, 20, 25);
+    Ptimebase = Readout(p, 309, 15, 121, 25);
+    SBcha1peg = Place(new TSpinButton(p), 390, 144, 20, 25);
+    PpegCha1 = Readout(p, 309, 144, 81, 25);
+    SBcha2peg = Place(new TSpinButton(p), 577, 144, 20, 25);
+    PpegCha2 = Readout(p, 496, 144, 81, 25);
+    SBdelaytime = Place(new TSpinButton(p), 578, 15, 20, 25);
+    PdelayTime = Readout(p, 481, 15, 97, 25);
+
+    CBCha1off = CheckBox(p, QStringLiteral("вк"), 312, 224, 33, 17);
+    CBCha1gnd = CheckBox(p, QStringLiteral("стоп"), 352, 224, 41, 17);
+    CBadd12 = CheckBox(p, QStringLiteral("моно"), 352, 176, 65, 17);
+    CBCha1inv = CheckBox(p, QStringLiteral("Инверсия"), 352, 200, 57, 17);
+    CBac1 = CheckBox(p, QStringLiteral("ac"), 312, 200, 33, 17);
+    CBcha2off = CheckBox(p, QStringLiteral("вк"), 499, 224, 41, 17);
+    CBCha2gnd = CheckBox(p, QStringLiteral("стоп"), 547, 224, 41, 17);
+    CBcha2inv = CheckBox(p, QStringLiteral("Инверсия"), 547, 200, 57, 17);
+    CBac2 = CheckBox(p, QStringLiteral("ac"), 499, 200, 38, 17);
+    CBtriggSlope = CheckBox(p, QStringLiteral("Синхронизация +/-"), 352, 45, 97, 17);
+    CBtriggCha1 = CheckBox(p, QStringLiteral("Канал 1"), 352, 64, 97, 17);
+    SetTextColor(CBtriggCha1, Qt::red);
+    CBtriggCha2 = CheckBox(p, QStringLiteral("Канал 2"), 352, 84, 97, 17);
+    SetTextColor(CBtriggCha2, Qt::blue);
+    CBtriggauto = CheckBox(p, QStringLiteral("авто"), 352, 103, 97, 17);
+    CBtriggauto->hide(); // shown when the window is created
+    CBdelaySingle = CheckBox(p, QStringLiteral("сигнал"), 499, 64, 57, 17);
+    CBdelayStore = CheckBox(p, QStringLiteral("сохранить"), 545, 109, 57, 17);
+    CBdelayStore->hide();
+    Bsinglereset = Place(new QPushButton(p), 499, 47, 13, 13);
+    Bsinglereset->setFocusPolicy(Qt::TabFocus);
+
+    TBtriggpos = Place(TrackBar(p, Qt::Vertical, VerticalTrackMax, 0), 283, 7, 25, 118);
+    TBCha1pos = Place(TrackBar(p, Qt::Vertical, VerticalTrackMax, 0), 283, 136, 25, 110);
+    TBcha2pos = Place(TrackBar(p, Qt::Vertical, VerticalTrackMax, 0), 469, 136, 25, 110);
+    TBxpos = Place(TrackBar(p, Qt::Horizontal, HorizontalTrackMax, 500), 95, 264, 150, 22);
+
+    Billum = Place(new QPushButton(QStringLiteral("цвет."), p), 2, 263, 33, 22);
+    Bmag = Place(new QPushButton(QStringLiteral("x10"), p), 40, 263, 49, 22);
+
+    Platzhalter = Place(new QFrame(p), 2, 0, 276, 256);
+    Platzhalter->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Bscreennormal =
+        Place(new QPushButton(QStringLiteral("Нормальный экран"), Platzhalter), 0, 0, 276, 256);
+
+    StatusBar1 = Place(new TStatusBar({QStringLiteral("Плата"), QStringLiteral("Образец"),
+                                       QStringLiteral("Соединение")},
+                                      {120, 100, 40}, p),
+                       286, 267, 315, 19);
+    StatusBar2 = Place(new QLabel(p), 286, 248, 315, 19);
+    StatusBar2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusBar2->setTextFormat(Qt::PlainText);
+    StatusBar2->setToolTip(QStringLiteral("123..."));
+    SetTextColor(StatusBar2, QColor(0, 128, 0));
+
+    // Wider lettering than the design's may need a little more room at the right.
+    setFixedSize(std::max(ClientWidth, childrenRect().right() + 3), ClientHeight);
+    for (QWidget *bar : {static_cast<QWidget *>(StatusBar1), static_cast<QWidget *>(StatusBar2)})
+        bar->resize(width() - 1 - bar->x(), bar->height());
+}
