@@ -23,7 +23,6 @@ TTuvodia::TTuvodia(QWidget *parent)
     QFont windowFont = SansSerif();
     windowFont.setPixelSize(11);
     setFont(windowFont);
-    setBackgroundRole(QPalette::Window);
     // The picture covers the whole client area, so Qt need not erase it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(260, 252);

@@ -15,6 +15,7 @@ class TTuvodia : public QWidget
     Q_OBJECT
 
   public:
+    // Given the main window as parent, the tool window stays above it.
     explicit TTuvodia(QWidget *parent = nullptr);
 
     // Operations of the main window.

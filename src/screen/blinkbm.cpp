@@ -42,6 +42,8 @@ TblinkBitmap::TblinkBitmap(QWidget *owner)
         QObject::connect(blinkTimer, &QTimer::timeout, &TblinkBitmap::BlinkTimerProc);
         blinkTimer->start(100);
     }
+    // A lamp only shows; clicks go to whatever lies beneath it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     if (owner) show();
 }
 
