@@ -240,18 +240,19 @@ void IniDocument::SetValue(const QString &section, const QString &key, const QSt
         return;
     }
     const int index = sec.lastKey + 1;
-    InsertLine(sec, index, key.toUtf8() + '=' + encoded);
+    const QByteArray keyText = key.toUtf8();
+    InsertLine(sec, index, keyText + '=' + encoded, int(keyText.size() + 1));
     sec.keys.insert(foldedKey, index);
     sec.lastKey = index;
 }
 
 // Inserts a new line before lines[index]; the line before it gets a line end if it had none.
-void IniDocument::InsertLine(Section &section, int index, QByteArray text)
+void IniDocument::InsertLine(Section &section, int index, QByteArray text, int valueStart)
 {
     if (index > 0 && section.lines[index - 1].eol == Eol::None) {
         section.lines[index - 1].eol = newEol_;
     }
-    section.lines.insert(section.lines.begin() + index, Line{std::move(text), newEol_, -1});
+    section.lines.insert(section.lines.begin() + index, Line{std::move(text), newEol_, valueStart});
     for (int &k : section.keys) {
         if (k >= index) {
             ++k;

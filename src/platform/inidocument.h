@@ -41,7 +41,7 @@ class IniDocument
     };
 
     void AddLine(QByteArray text, Eol eol);
-    void InsertLine(Section &section, int index, QByteArray text);
+    void InsertLine(Section &section, int index, QByteArray text, int valueStart = -1);
     const Line *FindKey(const QString &section, const QString &key) const;
 
     QByteArray bom_;

@@ -207,6 +207,14 @@ TEST(IniDocument, ValuesReadBackAsWritten)
     EXPECT_EQ(doc.Serialize(), QByteArray("[S]\nk=one  two [X]\n"));
 }
 
+TEST(IniDocument, ANewKeyWrittenAgainKeepsItsName)
+{
+    IniDocument doc;
+    doc.SetValue(QStringLiteral("S"), QStringLiteral("key"), QStringLiteral("1"));
+    doc.SetValue(QStringLiteral("s"), QStringLiteral("KEY"), QStringLiteral("2"));
+    EXPECT_EQ(doc.Serialize(), QByteArray("[S]\nkey=2\n"));
+}
+
 TEST(IniDocument, NamesThatWouldNotReadBackAreRefused)
 {
     const std::pair<const char *, const char *> cases[] = {
