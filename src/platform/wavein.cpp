@@ -113,7 +113,9 @@ const char *baseText(MMRESULT code)
     case MMSYSERR_BADDEVICEID:
         return "The device identifier is out of range.";
     case MMSYSERR_NOTENABLED:
-        return "The driver failed to enable.";
+        // No backend returns this code; the sound engine uses it for capture memory it could
+        // not obtain, so that is what the user must read.
+        return "Not enough memory for the capture buffers.";
     case MMSYSERR_ALLOCATED:
         return "The device is already in use.";
     case MMSYSERR_INVALHANDLE:
