@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -58,7 +59,9 @@ void TExportCommands::SaveAsTextFile(TTuvodia &screen, QString &textFname, const
     dialog.setNameFilters(
         {QStringLiteral("текстовый файл [*.txt] (*.txt)"), QStringLiteral("Все файлы [*.*] (*)")});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.selectFile(textFname);
+    // A name in a folder that has gone since is offered in the dialog's own folder.
+    const QFileInfo previous(textFname);
+    dialog.selectFile(previous.dir().exists() ? textFname : previous.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
     const QString fileName = dialog.selectedFiles().constFirst();

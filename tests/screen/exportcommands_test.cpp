@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -92,8 +93,10 @@ TEST_F(ExportFixture, CancelledSaveChangesNothing)
 
 TEST_F(ExportFixture, FailedSaveSaysSoAndKeepsTheChosenName)
 {
-    QString textFname = "tuvodat.txt";
-    const QString target = dir.filePath("gone/samples.txt");
+    // The folder disappears between the choice and the writing, as a pulled USB stick would.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("stick"));
+    const QString target = dir.filePath("stick/samples.txt");
+    QString textFname = dir.filePath("stick/tuvodat.txt");
     QString message;
     WhenModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -108,6 +111,7 @@ TEST_F(ExportFixture, FailedSaveSaysSoAndKeepsTheChosenName)
             dialog);
         dialog->selectFile(target);
         static_cast<QDialog *>(dialog)->accept();
+        ASSERT_TRUE(QDir(dir.filePath("stick")).removeRecursively());
     });
     commands.SaveAsTextFile(screen, textFname, ",");
 
@@ -115,6 +119,16 @@ TEST_F(ExportFixture, FailedSaveSaysSoAndKeepsTheChosenName)
     EXPECT_TRUE(message.contains(target)) << message.toStdString();
     EXPECT_TRUE(message.contains("No such file or directory", Qt::CaseInsensitive))
         << message.toStdString();
+
+    // Next time the name is offered in a folder that exists.
+    QString offered;
+    WhenModal([&](QWidget *modal) {
+        offered = qobject_cast<QFileDialog *>(modal)->selectedFiles().value(0);
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    commands.SaveAsTextFile(screen, textFname, ",");
+    EXPECT_EQ(QFileInfo(offered).fileName(), "samples.txt");
+    EXPECT_TRUE(QFileInfo(offered).dir().exists()) << offered.toStdString();
 }
 
 TEST_F(ExportFixture, ClipboardGetsThePictureAsLastPainted)
