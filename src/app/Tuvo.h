@@ -6,6 +6,7 @@
 #include "app/screendock.h"
 #include "app/screenlink.h"
 #include "app/settingsfile.h"
+#include "screen/exportcommands.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -125,6 +126,10 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void Calibrate1Click();
     void Inhalt1Click();
     void Info1Click();
+    void Saveastextfile1Click();
+    void Copyasbitmap1Click();
+    void PrinterSetup1Click();
+    void Print1Click();
 
   protected:
     bool event(QEvent *event) override;
@@ -155,6 +160,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     TTuvoDialogs dialogs_;
     TblinkBitmap *trigLed = nullptr;
     TblinkBitmap *singleLed = nullptr;
+    TExportCommands exports_{this};
     // False until the end of the first activation and again once the window closes.
     bool activatedOnce = false;
     bool closed_ = false;

@@ -78,10 +78,13 @@ void TTuvoForm::ConnectHandlers()
     item(m->Calibrate1, &TTuvoForm::Calibrate1Click);
     item(m->Inhalt1, &TTuvoForm::Inhalt1Click);
     item(m->Info1, &TTuvoForm::Info1Click);
-    // Export, the audio dialogs and the recording mixer are not wired to this window yet.
+    item(m->Saveastextfile1, &TTuvoForm::Saveastextfile1Click);
+    item(m->Copyasbitmap1, &TTuvoForm::Copyasbitmap1Click);
+    item(m->PrinterSetup1, &TTuvoForm::PrinterSetup1Click);
+    item(m->Print1, &TTuvoForm::Print1Click);
+    // The audio dialogs and the recording mixer are not wired to this window yet.
     for (QAction *later :
-         {m->Saveastextfile1, m->Print1, m->PrinterSetup1, m->Copyasbitmap1, m->AudioInDevice1,
-          m->AudioInParameter1, m->MixerSupport1, m->Resetsoundsystem1})
+         {m->AudioInDevice1, m->AudioInParameter1, m->MixerSupport1, m->Resetsoundsystem1})
         later->setEnabled(false);
 }
 
