@@ -166,10 +166,12 @@ TEST(PrintPicture, PdfPageHoldsThePictureWhereThePageArithmeticPutsIt)
         // White paper around it.
         const QRect inside(origin - QPoint(2, 2), c.onPaper.size() + QSize(4, 4));
         for (int y = 0; y < page.image.height(); ++y)
-            for (int x = 0; x < page.image.width(); ++x)
-                if (!inside.contains(x, y) && (page.image.pixel(x, y) & 0xffffff) != 0xffffff &&
+            for (int x = 0; x < page.image.width(); ++x) {
+                if (inside.contains(x, y)) x = inside.right() + 1; // skip the picture
+                if (x < page.image.width() && (page.image.pixel(x, y) & 0xffffff) != 0xffffff &&
                     ++wrong <= 5)
                     ADD_FAILURE() << "paper at " << x << "," << y << " is not white";
+            }
         EXPECT_EQ(wrong, 0);
 
         // The picture shows what the screen does: teal background, channel 1 across the middle.
