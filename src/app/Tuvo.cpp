@@ -97,8 +97,9 @@ void TTuvoForm::FormActivate()
 {
     if (!screen_ || closed_) return;
     TScopeControl &c = scope_.control;
-    if (!activatedOnce) DockScreen();
+    // Docking fits the window's frame, which is known once the window is shown.
     screen_->show();
+    if (!activatedOnce) DockScreen();
     screen_->raise();
     screen_->setWindowTitle(window_.Comment);
     c.SetTimeBidx(c.cur.timeBidx);
