@@ -70,6 +70,14 @@ void PixelLines::Polyline(std::span<const QPoint> points)
         Line(points[i - 1], points[i]);
 }
 
+void PixelLines::Column(int x, int top, int bottom)
+{
+    if (x < 0 || x >= width) return;
+    const int64_t from = std::max(top, 0);
+    const int64_t to = std::min<int64_t>(bottom, height - 1);
+    if (from <= to) VerticalRun(x, from, to);
+}
+
 void PixelLines::Flush()
 {
     QueuePending();

@@ -11,8 +11,9 @@
 // Everything outside the image is clipped; coordinates may lie far outside it.
 //
 // Vertical runs of one column that touch each other are merged before they are written, so a
-// dense trace (noise: many tall segments per column) paints each pixel once, and the merged
-// runs of neighbouring columns are written row by row, a cache line at a time. Painting is in
+// dense trace (noise: many tall segments per column) paints each pixel once, and in a large
+// picture the merged runs of neighbouring columns are written row by row, a cache line at a
+// time. Painting is in
 // one colour at a time, so the result equals painting every segment on its own.
 class PixelLines
 {
@@ -27,6 +28,8 @@ class PixelLines
     void SetColor(QRgb color);
     void Line(QPoint from, QPoint to);
     void Polyline(std::span<const QPoint> points);
+    // Rows top .. bottom of column x, both included.
+    void Column(int x, int top, int bottom);
     // Writes the pending vertical runs; done by SetColor and the destructor as well.
     void Flush();
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -44,42 +45,75 @@ struct Mapping
     }
 };
 
-// Columns of the time samples, shared by both channels.
+// Columns of the time samples, shared by both channels. Neighbouring samples mostly share a
+// column; a value less than half a pixel from the last column's exact position rounds to it.
 std::vector<int> Columns(const Mapping &m, const Tsamplemem &time)
 {
     std::vector<int> columns(time.Count());
     const float *times = time.Data();
-    for (size_t i = 0; i < columns.size(); ++i)
-        columns[i] = Clamped(m.X(times[i]), 0).x();
+    int64_t rounded = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const double exact = times[i] * m.hs;
+        if (!(std::abs(exact - double(rounded)) < 0.5)) rounded = Round(exact);
+        columns[i] = Clamped(rounded + m.off, 0).x();
+    }
     return columns;
 }
 
-// One channel as a polyline. Vertex 0 is always sample 0; later samples left of the picture
-// are skipped, and consecutive samples on one pixel make one vertex (the sample at
-// lastIndex - 1 is always one).
+// One channel as a polyline: vertex 0 is sample 0 wherever it lies, then every sample up to
+// lastTaken that is not left of the picture. (Runs of samples on one pixel draw the same
+// pixels whether or not they are merged into one vertex.)
+//
+// Consecutive vertices in one column are joined by vertical segments that, with the segment
+// that leaves the column, cover the column's rows from the highest to the lowest of them:
+// every row in between is the start or the inside of one of these segments. So a column needs
+// only its extremes placed, which the monotonic vertical mapping takes from the extreme
+// sample values. The trace's last column has no leaving segment; its vertices are drawn one
+// by one, leaving out the end point of the last segment.
 void DrawTrace(PixelLines &lines, const Mapping &m, const Tsamplemem &channel,
-               const std::vector<int> &columns, int32_t lastIndex, int32_t lastTaken, float posTerm)
+               const std::vector<int> &columns, int32_t lastTaken, float posTerm)
 {
     const int32_t count = std::min<int32_t>(channel.Count(), int32_t(columns.size()));
     if (count < 1) return;
     lastTaken = std::min(lastTaken, count - 1);
     const float *values = channel.Data();
+    auto nextTaken = [&](int32_t i) {
+        do
+            ++i;
+        while (i <= lastTaken && columns[i] < 0);
+        return i;
+    };
+    auto vertex = [&](int32_t i) { return Clamped(columns[i], m.Y(values[i], posTerm)); };
 
-    QPoint vertex = Clamped(columns[0], m.Y(values[0], posTerm));
-    QPoint previous(32000, 32000);
-    for (int32_t i = 1; i <= lastTaken; ++i) {
-        const int x = columns[i];
-        if (x < 0) continue;
-        const QPoint p = Clamped(x, m.Y(values[i], posTerm));
-        if (p != previous || i == lastIndex - 1) {
-            lines.Line(vertex, p);
-            vertex = p;
+    QPoint previous; // last vertex of the previous column
+    for (int32_t first = 0; first <= lastTaken;) {
+        const int x = columns[first];
+        float low = values[first], high = low;
+        int32_t last = first;
+        int32_t next = nextTaken(first);
+        for (; next <= lastTaken && columns[next] == x; next = nextTaken(next)) {
+            low = std::min(low, values[next]);
+            high = std::max(high, values[next]);
+            last = next;
         }
-        previous = p;
+        const QPoint firstVertex = vertex(first);
+        if (first > 0) lines.Line(previous, firstVertex);
+        if (next <= lastTaken) {
+            if (last != first) lines.Column(x, int(m.Y(high, posTerm)), int(m.Y(low, posTerm)));
+            previous = vertex(last);
+        } else {
+            previous = firstVertex;
+            for (int32_t i = nextTaken(first); i <= last; i = nextTaken(i)) {
+                const QPoint p = vertex(i);
+                lines.Line(previous, p);
+                previous = p;
+            }
+        }
+        first = next;
     }
 }
 
-void DrawLines(ScreenState &s, QImage &image, const Mapping &m, QRgb markColor)
+void DrawLines(const ScreenState &s, QImage &image, const Mapping &m, QRgb markColor)
 {
     const int w = image.width();
     const int h = image.height();
@@ -110,11 +144,11 @@ void DrawLines(ScreenState &s, QImage &image, const Mapping &m, QRgb markColor)
         if (s.show1) {
             lines.SetColor(ScreenColors::Channel1);
             // Channel 1 stops one sample short of the last time sample.
-            DrawTrace(lines, m, *s.ch1, columns, s.LastIndex, s.LastIndex - 1, s.PosTerm1);
+            DrawTrace(lines, m, *s.ch1, columns, s.LastIndex - 1, s.PosTerm1);
         }
         if (s.show2) {
             lines.SetColor(ScreenColors::Channel2);
-            DrawTrace(lines, m, *s.ch2, columns, s.LastIndex, s.LastIndex, s.PosTerm2);
+            DrawTrace(lines, m, *s.ch2, columns, s.LastIndex, s.PosTerm2);
         }
     }
 

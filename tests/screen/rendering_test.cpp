@@ -1,11 +1,17 @@
 // Pixel tests of the picture on small images.
 #include "screenfixture.h"
 
+#include "platform/numtext.h"
+#include "screen/rasterlines.h"
 #include "screen/screenrenderer.h"
 #include "screen/settingstext.h"
 
 #include <QFontMetrics>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -243,6 +249,87 @@ TEST_F(Rendering, AnyImageFormatGivesTheSamePicture)
     QImage other(300, 240, QImage::Format_RGB888);
     screen.DrawScreen(other, TestFont(), 252);
     EXPECT_EQ(other.convertToFormat(QImage::Format_RGB32), image);
+}
+
+// A trace as the rules state it: vertex 0 is sample 0, then every later sample up to
+// lastTaken that is not left of the picture, merged when on the previous one's pixel, drawn
+// as one polyline.
+std::set<Pixel> ReferenceTrace(const ScreenState &s, QSize size, const Tsamplemem &channel,
+                               float posTerm, int lastTaken)
+{
+    const double hs = s.Magnify ? s.HScale * 10.0 : s.HScale;
+    const long long off = s.Magnify ? 20LL * s.XOffset : s.XOffset;
+    auto x = [&](int i) {
+        return int(std::clamp<long long>(Round(s.time->Read(i) * hs) + off, INT_MIN, INT_MAX));
+    };
+    auto y = [&](int i) {
+        const int h = size.height();
+        return std::clamp(h - Round((channel.Read(i) + posTerm) * double(s.VScale) * 8), 0, h);
+    };
+    std::vector<QPoint> vertices{{x(0), y(0)}};
+    QPoint previous(32000, 32000);
+    for (int i = 1; i <= lastTaken; ++i) {
+        if (x(i) < 0) continue;
+        const QPoint p(x(i), y(i));
+        if (p != previous || i == s.LastIndex - 1) vertices.push_back(p);
+        previous = p;
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        PixelLines lines(image);
+        lines.SetColor(qRgb(255, 255, 255));
+        lines.Polyline(vertices);
+    }
+    return PixelsOf(image, qRgb(255, 255, 255));
+}
+
+TEST(TraceDrawing, EqualsAPlainPolylineOfAllSamples)
+{
+    std::mt19937 random(11);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    const int counts[] = {1, 2, 3, 7, 40, 300, 2000, 16384};
+    for (int round = 0; round < 64; ++round) {
+        const int n = counts[round % 8];
+        const QSize size(40 + round % 7 * 23, 30 + round % 5 * 17);
+        const int shape = round / 8 % 4; // noise, sine, steps beyond the edges, shuffled times
+        ScreenModel screen;
+        screen.SetMagnify(round % 3 == 0);
+        screen.SetXOffset(uniform(0.4, 0.6), size.width());
+        const float pos1 = float(uniform(0, 1)), pos2 = float(uniform(0, 1));
+        auto value = [&](int i) -> float {
+            switch (shape) {
+            case 0:
+                return float(uniform(-0.6, 0.6));
+            case 1:
+                return float(0.4 * std::sin(i * 0.01));
+            case 2:
+                return (i / 5 % 3 - 1) * 1.5f;
+            default:
+                return float(uniform(-0.2, 0.2));
+            }
+        };
+        auto ch1 = Samples(n, value);
+        auto ch2 = Samples(n, value);
+        auto time = Samples(n, [&](int i) {
+            return shape == 3 ? float(uniform(-2, 12)) : float(i * 10.0 / std::max(n - 1, 1));
+        });
+        ASSERT_EQ(screen.SetTraces(*ch1, *ch2, *time), 0);
+        for (int channel : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " channel " << channel);
+            screen.SetScale(channel == 1, channel == 2, pos1, pos2, 1, 1, true, true, 0.5, -1e6);
+            QImage image(size, QImage::Format_RGB32);
+            screen.DrawScreen(image, TestFont(), 252);
+            const ScreenState &s = screen.State();
+            const std::set<Pixel> expected =
+                n == 1         ? std::set<Pixel>{}
+                : channel == 1 ? ReferenceTrace(s, size, *s.ch1, s.PosTerm1, n - 2)
+                               : ReferenceTrace(s, size, *s.ch2, s.PosTerm2, n - 1);
+            ASSERT_EQ(PixelsOf(image, channel == 1 ? C::Channel1 : C::Channel2), expected);
+        }
+    }
 }
 
 TEST(ScreenText, SettingsLines)
