@@ -8,6 +8,7 @@ packages=(
   fonts-dejavu-core fonts-dseg
   poppler-utils
   clang libclang-rt-14-dev
+  pulseaudio libasound2-plugins
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -47,12 +47,20 @@ void TAcquisition::Timer1Timer()
         idleTicks = 0;
         pendingBlock = -1;
     }
-    if (idleTicks > kWatchdogTicks) runner_.SetRunning(false);
+    // Only a running capture is stopped: every stop saves the settings file, which on every
+    // tick while the device is gone would keep the disk and the processor busy.
+    if (idleTicks > kWatchdogTicks && runner_.running()) runner_.SetRunning(false);
     if (runner_.running()) {
         stopTicks = 0;
-    } else if (++stopTicks > kWatchdogTicks) {
-        // Not reset on a failed start, so a failing start is retried on every tick.
+    } else if (++stopTicks > kWatchdogTicks && (stopTicks - kWatchdogTicks) % kRetryTicks == 1) {
+        // Not reset on a failed start, so a failing start is retried every kRetryTicks ticks:
+        // often enough to be back soon after the device, seldom enough not to keep a core busy
+        // opening a device that is not there.
         runner_.SetRunning(true);
+        // A restarted capture has the watchdog's full period for its first block; one tick is
+        // less than a block lasts at low rates or takes a sound server, and it would be
+        // stopped again at once, for ever.
+        if (runner_.running()) idleTicks = 0;
     }
 }
 

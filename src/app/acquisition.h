@@ -16,7 +16,7 @@ class TScopeControl;
 // Turns captured blocks into screens. Each capture-done notice marks a block as pending; the
 // 25 ms timer runs one pass per tick when a block is pending, and watches the stream: it
 // stops capture after more than 100 ticks without a pass and starts it again after more than
-// 100 ticks stopped.
+// 100 ticks stopped, retrying every 10 ticks until a start succeeds.
 class TAcquisition : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,7 @@ class TAcquisition : public QObject
     static constexpr int32_t kAcqSamples = 32768; // both channels
     static constexpr int32_t kXYSamples = 512;
     static constexpr int kWatchdogTicks = 100;
+    static constexpr int kRetryTicks = 10; // between failed starts of the watchdog
 
     TAcquisition(TScopeControl &control, TCaptureRunner &runner, CaptureEngine &engine,
                  ScopePanel &panel, ScopeScreen &screen);

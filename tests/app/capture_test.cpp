@@ -94,7 +94,7 @@ TEST_F(Capture, WatchdogStopsASilentStreamAndStartsItAgain)
     EXPECT_EQ(scope.acquisition.stopTicks, 0);
 }
 
-TEST_F(Capture, FailingRestartIsRetriedOnEveryTick)
+TEST_F(Capture, FailingRestartIsRetriedEveryTenthTickWithoutClosingAgain)
 {
     runner.SetRunning(true);
     Ticks(102);
@@ -102,9 +102,26 @@ TEST_F(Capture, FailingRestartIsRetriedOnEveryTick)
     engine.accepts = [](int32_t) { return false; };
     Ticks(100);
     EXPECT_EQ(Count("start 44100"), 2);
-    Ticks(3);
+    Ticks(9);
+    EXPECT_EQ(Count("start 44100"), 2);
+    Ticks(21);
     EXPECT_EQ(Count("start 44100"), 5);
     EXPECT_EQ(Status(), "not running Windows mmsystem.dll: code 32");
+    // A stopped capture is not stopped again: each close would save the settings file.
+    EXPECT_EQ(Count("close"), 1);
+}
+
+TEST_F(Capture, RestartedCaptureHasAWholeWatchdogPeriodForItsFirstBlock)
+{
+    runner.SetRunning(true);
+    Ticks(102 + 101);
+    ASSERT_TRUE(runner.running());
+    Ticks(99); // a device slower than one tick to its first block
+    EXPECT_TRUE(runner.running());
+    scope.acquisition.CaptureDone(0);
+    Ticks(1);
+    EXPECT_TRUE(runner.running());
+    EXPECT_EQ(Count("start 44100"), 2);
 }
 
 TEST_F(Capture, TimerWaitsForActivationAndEnabling)

@@ -1,0 +1,130 @@
+#include "testaudio.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace reliability {
+
+namespace {
+
+QString fileDevice(const char *name, const QString &slave, const QString &infile)
+{
+    return QStringLiteral("pcm.%1 { type file slave.pcm %2 file \"/dev/null\" infile \"%3\" "
+                          "format \"raw\" }\n")
+        .arg(QLatin1String(name), slave, infile);
+}
+
+bool writeFile(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// Whether a server listens at the socket path.
+bool answers(const QString &socketPath)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    if (size_t(path.size()) >= sizeof address.sun_path) return false;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool ok =
+        fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
+// Set up before main, ahead of any ALSA or PulseAudio call of the process.
+const TestAudio &early = TestAudio::instance();
+
+} // namespace
+
+const TestAudio &TestAudio::instance()
+{
+    static const TestAudio audio;
+    return audio;
+}
+
+TestAudio::TestAudio()
+{
+    static QTemporaryDir dir;
+    dir_ = dir.path();
+    QString conf = QStringLiteral("pcm.tuvo_pulse { type pulse server \"unix:%1\" "
+                                  "device \"nullsink.monitor\" }\n")
+                       .arg(pulseSocket());
+    const QString overPulse = QStringLiteral("{ type plug slave.pcm \"tuvo_pulse\" }");
+    conf += fileDevice("tuvo_paced16", overPulse, path("paced16.raw"));
+    conf += fileDevice("tuvo_paced32", overPulse, path("paced32.raw"));
+    conf += fileDevice("tuvo_fast16", "\"null\"", path("fast16.raw"));
+    conf += fileDevice("tuvo_fast32", "\"null\"", path("fast32.raw"));
+    writeFile(path("asound.conf"), conf.toUtf8());
+    qputenv("ALSA_CONFIG_PATH",
+            "/usr/share/alsa/alsa.conf:" + QFile::encodeName(path("asound.conf")));
+    // A client must never start a server of its own when the test's server is down.
+    writeFile(path("client.conf"), "autospawn = no\n");
+    qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(path("client.conf")));
+}
+
+QString TestAudio::path(const QString &name) const
+{
+    return QDir(dir_).filePath(name);
+}
+
+QString PulseServer::start()
+{
+    const TestAudio &audio = TestAudio::instance();
+    const QString home = audio.path(QStringLiteral("pulse-home"));
+    const QString runtime = audio.path(QStringLiteral("pulse-run"));
+    QDir().mkpath(home);
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(audio.path(QStringLiteral("pulse.log")), QIODevice::Append);
+    // The null sink is loaded before the socket exists, so a server that answers has it.
+    process_.start(QStringLiteral("pulseaudio"),
+                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                    QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=nullsink"),
+                    QStringLiteral("-L"),
+                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
+                        audio.pulseSocket()});
+    if (!process_.waitForStarted(10000))
+        return QStringLiteral("pulseaudio did not start: ") + process_.errorString();
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (process_.state() != QProcess::Running) break;
+        if (answers(audio.pulseSocket())) return {};
+        QThread::msleep(20);
+    }
+    stop();
+    QFile log(audio.path(QStringLiteral("pulse.log")));
+    log.open(QIODevice::ReadOnly);
+    return QStringLiteral("pulseaudio did not answer; its log:\n") +
+           QString::fromUtf8(log.readAll());
+}
+
+void PulseServer::stop()
+{
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+} // namespace reliability
