@@ -6,6 +6,7 @@
 #include "sound/deviceparams.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -14,6 +15,27 @@ const QString MainSection = QStringLiteral("MAIN");
 QString ScopeSection(int n)
 {
     return QStringLiteral("TUVOSET") + QString::number(n);
+}
+
+// A fraction of a track bar's range, limited to what the track bar can show.
+double ReadFraction(const IniFile &ini, const QString &s, const QString &key, double def)
+{
+    return std::clamp(ini.ReadFloat(s, key, def), 0.0, 1.0);
+}
+
+// A level in percent; anything outside 0 to 100 gives the default.
+uint16_t ReadPercent(const IniFile &ini, const QString &s, const QString &key, uint16_t def)
+{
+    const int32_t v = ini.ReadInteger(s, key, def);
+    return v >= 0 && v <= 100 ? static_cast<uint16_t>(v) : def;
+}
+
+// A factor so large that the scaled samples would overflow to infinity gives the default.
+double ReadEichFaktor(const IniFile &ini, const QString &s)
+{
+    constexpr double MaxEichFaktor = 1e6;
+    const double v = ini.ReadFloat(s, QStringLiteral("EichFaktor_mVss"), kDefaultEichFaktor);
+    return std::fabs(v) <= MaxEichFaktor ? v : kDefaultEichFaktor;
 }
 
 } // namespace
@@ -60,19 +82,19 @@ void TSettingsFile::ReadMain(const IniFile &ini)
     w.SURFACECOLOR = ini.ReadInteger(s, QStringLiteral("SURFACECOLOR"), w.SURFACECOLOR);
     c.Illum = ini.ReadBool(s, QStringLiteral("Illum"), false);
     c.x10mag = ini.ReadBool(s, QStringLiteral("x10mag"), false);
-    c.xpos = ini.ReadFloat(s, QStringLiteral("xpos"), 0.5);
+    c.xpos = ReadFraction(ini, s, QStringLiteral("xpos"), 0.5);
     c.VoltAtCur = ini.ReadBool(s, QStringLiteral("VoltAtCur"), true);
     c.FreqatCur = ini.ReadBool(s, QStringLiteral("FreqatCur"), true);
     c.SetInScreen = ini.ReadBool(s, QStringLiteral("SetInScreen"), false);
-    c.FGinVolume = static_cast<uint16_t>(ini.ReadInteger(s, QStringLiteral("FGinVolume"), 100));
-    c.InLev4Cal = static_cast<uint16_t>(ini.ReadInteger(s, QStringLiteral("InLev4Cal"), 99));
+    c.FGinVolume = ReadPercent(ini, s, QStringLiteral("FGinVolume"), 100);
+    c.InLev4Cal = ReadPercent(ini, s, QStringLiteral("InLev4Cal"), 99);
     devices_.SelectInDevice(static_cast<unsigned>(ini.ReadInteger(s, QStringLiteral("InDev"), 0)));
     devices_.SelectOutDevice(
         static_cast<unsigned>(ini.ReadInteger(s, QStringLiteral("OutDev"), 0)));
     w.audioinchannel = ini.ReadInteger(s, QStringLiteral("audioinchannel"), -1);
     autoRate_.dedipoints = std::clamp(ini.ReadInteger(s, QStringLiteral("dedipoints"), 1000),
                                       MinDedipoints, MaxDedipoints);
-    c.EichFaktor_mVss = ini.ReadFloat(s, QStringLiteral("EichFaktor_mVss"), kDefaultEichFaktor);
+    c.EichFaktor_mVss = ReadEichFaktor(ini, s);
     w.lang = LanguageLetter(ini.ReadString(s, QStringLiteral("lang"), QStringLiteral("e")));
     w.textFname = ini.ReadString(s, QStringLiteral("textFname"), QStringLiteral("tuvodat.txt"));
     w.SEPARATOR = ini.ReadString(s, QStringLiteral("SEPARATOR"), QStringLiteral(","));
@@ -114,14 +136,14 @@ void TSettingsFile::ReadScopeSettings(const IniFile &ini, const QString &s, Scop
     r.Cha2gnd = ini.ReadBool(s, QStringLiteral("Cha2gnd"), false);
     r.Cha1inv = ini.ReadBool(s, QStringLiteral("Cha1inv"), false);
     r.Cha2inv = ini.ReadBool(s, QStringLiteral("Cha2inv"), false);
-    r.Cha1pos = ini.ReadFloat(s, QStringLiteral("Cha1pos"), 0.25);
-    r.Cha2pos = ini.ReadFloat(s, QStringLiteral("Cha2pos"), 0.75);
+    r.Cha1pos = ReadFraction(ini, s, QStringLiteral("Cha1pos"), 0.25);
+    r.Cha2pos = ReadFraction(ini, s, QStringLiteral("Cha2pos"), 0.75);
     r.Add12 = ini.ReadBool(s, QStringLiteral("Add12"), false);
     r.VperDia = ini.ReadInteger(s, QStringLiteral("VperDia"), 512);
     r.triggAuto = ini.ReadBool(s, QStringLiteral("triggAuto"), true);
     r.triggSlopeP = ini.ReadBool(s, QStringLiteral("triggSlopeP"), true);
     r.triggCha1 = ini.ReadBool(s, QStringLiteral("triggCha1"), true);
-    r.triggLev = ini.ReadFloat(s, QStringLiteral("triggLev"), 0.495);
+    r.triggLev = ReadFraction(ini, s, QStringLiteral("triggLev"), 0.495);
     // One switch for all three sections: the last section read decides.
     control_.AutoSampleRate = ini.ReadBool(s, QStringLiteral("AutoSampleRate"), true);
     r.timeBidx = ini.ReadInteger(s, QStringLiteral("timeBidx"), 4);

@@ -1,7 +1,12 @@
 // Settings files with absurd values: every section reader gives the key's default (or the
 // bound it documents) instead of passing the value on.
+#include "app/scales.h"
+#include "app/scope.h"
+#include "app/settingsfile.h"
+#include "fakescope.h"
 #include "mixer/mixutil420mixu.h"
 #include "platform/inifile.h"
+#include "platform/sim/scriptedbackend.h"
 #include "sound/soundsettings.h"
 
 #include <QFile>
@@ -139,6 +144,115 @@ TEST_F(AbsurdSettings, MixerSupportReadsAbsurdTextsAsTheDefaultOn)
         Tmixu mixu(path, MixerOpener());
         EXPECT_EQ(mixu.MixOn(), on) << line.left(40).constData();
     }
+}
+
+// The main window's sections, read and then applied through the setters as at start-up.
+class AbsurdMainSettings : public AbsurdSettings
+{
+  protected:
+    void SetUp() override
+    {
+        wave::InstallBackends({std::make_shared<wave::ScriptedBackend>(
+            std::vector<wave::ScriptedBackend::Device>{{"In A"}, {"In B"}},
+            std::vector<wave::ScriptedBackend::Device>{{"Out A"}})});
+    }
+
+    void Load(const QByteArray &text)
+    {
+        Write(text);
+        file.LoadSettings();
+        // The track bars stand where the values below go, so no setter moves a bar and takes
+        // the bar's position back as the value.
+        panel.tracks = {{TrackBar::TBCha1pos, 800},
+                        {TrackBar::TBcha2pos, 0},
+                        {TrackBar::TBtriggpos, 800},
+                        {TrackBar::TBxpos, 1000}};
+        scope.control.ApplyScopeSettings(scope.control.cur);
+        scope.control.SetXpos(scope.control.xpos);
+    }
+
+    FakePanel panel;
+    FakeScreen screen;
+    FakeEngine engine;
+    TScope scope{panel, screen, engine};
+    TDeviceTable devices;
+    TWindowSettings window;
+    TSettingsFile file{path, scope.control, scope.autoRate, devices, window};
+};
+
+TEST_F(AbsurdMainSettings, ValuesOutsideTheirRangesAreClampedOrGiveTheDefaults)
+{
+    using Field = std::function<double(const TScopeControl &, const TDeviceTable &)>;
+    const Field cha1pos = [](const TScopeControl &c, const TDeviceTable &) {
+        return c.cur.Cha1pos;
+    };
+    const Field cha2pos = [](const TScopeControl &c, const TDeviceTable &) {
+        return c.cur.Cha2pos;
+    };
+    const Field lev = [](const TScopeControl &c, const TDeviceTable &) { return c.cur.triggLev; };
+    const Field preset = [](const TScopeControl &c, const TDeviceTable &) {
+        return c.presets[1].triggLev;
+    };
+    const Field xpos = [](const TScopeControl &c, const TDeviceTable &) { return c.xpos; };
+    const Field volume = [](const TScopeControl &c, const TDeviceTable &) { return c.FGinVolume; };
+    const Field cal = [](const TScopeControl &c, const TDeviceTable &) { return c.InLev4Cal; };
+    const Field eich = [](const TScopeControl &c, const TDeviceTable &) {
+        return c.EichFaktor_mVss;
+    };
+    const Field peg1 = [](const TScopeControl &c, const TDeviceTable &) {
+        return c.cur.PegCha1Idx;
+    };
+    const Field peg2 = [](const TScopeControl &c, const TDeviceTable &) {
+        return c.cur.PegCha2Idx;
+    };
+    const Field delay = [](const TScopeControl &c, const TDeviceTable &) {
+        return c.cur.triggdelayTime;
+    };
+    const Field inDev = [](const TScopeControl &, const TDeviceTable &d) { return d.InDevice(); };
+    const Field outDev = [](const TScopeControl &, const TDeviceTable &d) { return d.OutDevice(); };
+    struct Case
+    {
+        QByteArray text;
+        Field field;
+        double expected;
+    };
+    const Case cases[] = {
+        {"[TUVOSET0]\nCha1pos=1E300", cha1pos, 1},
+        {"[TUVOSET0]\nCha2pos=-5", cha2pos, 0},
+        {"[TUVOSET0]\ntriggLev=1.5", lev, 1},
+        {"[TUVOSET2]\ntriggLev=-1E-300", preset, 0},
+        {"[MAIN]\nxpos=1E308", xpos, 1},
+        {"[MAIN]\nFGinVolume=65535", volume, 100},
+        {"[MAIN]\nFGinVolume=-1", volume, 100},
+        {"[MAIN]\nFGinVolume=0", volume, 0},
+        {"[MAIN]\nInLev4Cal=101", cal, 99},
+        {"[MAIN]\nEichFaktor_mVss=1E300", eich, kDefaultEichFaktor},
+        {"[MAIN]\nEichFaktor_mVss=-1E7", eich, kDefaultEichFaktor},
+        {"[MAIN]\nEichFaktor_mVss=2.5", eich, 2.5},
+        {"[TUVOSET0]\nPegCha1Idx=2147483647", peg1, kMaxScaleStep},
+        {"[TUVOSET0]\nPegCha2Idx=-2147483648", peg2, 0},
+        {"[TUVOSET0]\ntriggdelayTime=-1E300", delay, 0},
+        {"[MAIN]\nInDev=99999", inDev, 0},
+        {"[MAIN]\nInDev=-1", inDev, 0},
+        {"[MAIN]\nOutDev=0x7FFFFFFF", outDev, 0},
+    };
+    for (const Case &c : cases) {
+        Load(c.text);
+        EXPECT_EQ(c.field(scope.control, devices), c.expected) << c.text.constData();
+    }
+}
+
+TEST_F(AbsurdMainSettings, PresetsAndTextsFromAbsurdFilesStayUsable)
+{
+    Load("[TUVOSET1]\ntimeBidx=99999\nPegCha1Idx=-7\nCha1pos=7\n[MAIN]\nComment=" + TenMegabytes +
+         "\nSEPARATOR=" + TenMegabytes + "\nlang=" + TenMegabytes + "\n");
+    scope.control.ApplyPreset(1);
+    EXPECT_EQ(scope.control.cur.timeBidx, kMaxScaleStep);
+    EXPECT_EQ(scope.control.cur.PegCha1Idx, 0);
+    EXPECT_EQ(scope.control.cur.Cha1pos, 1);
+    EXPECT_EQ(window.Comment.size(), 255);
+    EXPECT_EQ(window.SEPARATOR.size(), 255);
+    EXPECT_EQ(window.lang, QLatin1Char('7'));
 }
 
 } // namespace
