@@ -109,6 +109,7 @@ void TTuvoForm::FormActivate()
     c.SetFreqatCur(c.FreqatCur);
     c.SetSetInScreen(c.SetInScreen);
     c.SetXpos(c.xpos);
+    ActivateMixer();
     c.SetAcCoupling(engine_.Devices().AutoDCOffset());
     activatedOnce = true;
     if (!scope_.runner.running()) {
@@ -128,20 +129,12 @@ void TTuvoForm::SetDialogLanguage(QChar letter)
     dialogs_.DCOffset->SetLanguage(letter);
     dialogs_.IOdialog->SetLanguage(letter);
     dialogs_.EichDlg->SetLanguage(letter);
-}
-
-void TTuvoForm::ShowMixerSupport(bool on)
-{
-    menu_->WaveInChannel1->setEnabled(on);
-    menu_->MixerSupport1->setText(on ? QStringLiteral("Mixer Support ON")
-                                     : QStringLiteral("Mixer Support OFF"));
-    if (!on) panel_->StatusBar1->Panel(2)->setText(QStringLiteral("inp: Windows Mixer"));
+    dialogs_.SCdia->SetLanguage(letter);
 }
 
 void TTuvoForm::FormShow()
 {
-    // Mixer support is not wired to the recording mixer yet: the program runs without it.
-    ShowMixerSupport(false);
+    ShowMixerSupport(MixOn());
 }
 
 void TTuvoForm::FormHide()

@@ -9,6 +9,7 @@
 #include "screen/exportcommands.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class TAboutBox;
@@ -19,8 +20,10 @@ class TDCOffset;
 class TEichDlg;
 class TIOdialog;
 class TMainMenu;
+class Tmixu;
 class TSCdia;
 class TSoundEngine;
+class TsrcCtr;
 class TTuvodia;
 class TTuvodiaScreen;
 
@@ -50,11 +53,21 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     // Hands over the windows created after this one; both before the window is first shown.
     void SetDialogs(const TTuvoDialogs &dialogs) { dialogs_ = dialogs; }
     void SetScreenWindow(TTuvodia *screen);
+    // The hidden mixer window, created right after this one.
+    void SetMixer(Tmixu *mixu) { mixu_ = mixu; }
 
     void FormActivate();
     void DockScreen() { dock_.DockScreen(); }
     void SetDialogLanguage(QChar letter);
     void ShowMixerSupport(bool on);
+
+    // The recording source and its level. FillInputMenu returns the selected source.
+    int FillInputMenu(bool checksOnly);
+    void InputSelectionChanged();
+    void InputLevelChanged(TsrcCtr &control);
+    void SelectInput(int n);
+    // Caption of a source entry without its accelerator marks.
+    QString getWaveInChannel1(int index) const;
 
     // ScopePanel
     bool ActivatedOnce() const override { return activatedOnce; }
@@ -130,6 +143,12 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void Copyasbitmap1Click();
     void PrinterSetup1Click();
     void Print1Click();
+    void AudioInDevice1Click();
+    void AudioInParameter1Click();
+    // The source entries Mix0 to Mix18.
+    void MixClick(int entry);
+    void MixerSupport1Click();
+    void Resetsoundsystem1Click();
 
   protected:
     bool event(QEvent *event) override;
@@ -145,6 +164,15 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void FormClose();
     void ConnectHandlers();
     void CreateLamps();
+    void ConnectAudioMenu();
+    // Stops capture while a dialog runs and starts it afterwards in any case.
+    void RunWithCaptureStopped(const std::function<void()> &runDialog);
+    // Takes the mixer's notices and asserts the stored source and level again.
+    void ActivateMixer();
+    void InputDeviceChanged();
+    bool MixOn() const;
+    uint16_t InputLevel() const;
+    void ShowSelectedInput(int selected);
 
     TSoundEngine &engine_;
     TEngineCapture capture_;
@@ -158,6 +186,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     TScreenDock dock_;
     TTuvodia *screen_ = nullptr;
     TTuvoDialogs dialogs_;
+    Tmixu *mixu_ = nullptr;
     TblinkBitmap *trigLed = nullptr;
     TblinkBitmap *singleLed = nullptr;
     TExportCommands exports_{this};

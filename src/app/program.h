@@ -1,20 +1,26 @@
 #pragma once
 
 #include "app/Tuvo.h"
+#include "platform/mixer.h"
 
 #include <QString>
 #include <memory>
 
 class TSoundEngine;
+class Tmixu;
 class TTuvodia;
 
 // The program's windows, created in their fixed order: the main window (which opens the sound
-// system and reads the settings), the dialogs, and the screen window last. The main window
-// owns them all; closing it ends the program.
+// system and reads the settings), the hidden mixer window, the dialogs, and the screen window
+// last. The main window owns the dialogs and the screen window; closing it ends the program.
+// The mixer window goes after the main window, so the volumes it restores and its section of
+// the settings file come last.
 class TProgram
 {
   public:
-    TProgram(TSoundEngine &engine, const QString &settingsPath);
+    // The recording mixer is the one that goes with the selected input device, unless a test
+    // gives its own opener.
+    TProgram(TSoundEngine &engine, const QString &settingsPath, MixerOpener mixerOpener = {});
     ~TProgram();
 
     TTuvoForm &Form() const { return *form_; }
@@ -22,6 +28,8 @@ class TProgram
     const TTuvoDialogs &Dialogs() const { return dialogs_; }
 
   private:
+    // Declared first, so that it is destroyed after the main window.
+    std::unique_ptr<Tmixu> mixu_;
     std::unique_ptr<TTuvoForm> form_;
     TTuvoDialogs dialogs_;
     TTuvodia *screen_;

@@ -82,10 +82,7 @@ void TTuvoForm::ConnectHandlers()
     item(m->Copyasbitmap1, &TTuvoForm::Copyasbitmap1Click);
     item(m->PrinterSetup1, &TTuvoForm::PrinterSetup1Click);
     item(m->Print1, &TTuvoForm::Print1Click);
-    // The audio dialogs and the recording mixer are not wired to this window yet.
-    for (QAction *later :
-         {m->AudioInDevice1, m->AudioInParameter1, m->MixerSupport1, m->Resetsoundsystem1})
-        later->setEnabled(false);
+    ConnectAudioMenu();
 }
 
 void TTuvoForm::SBcha1pegUpClick()

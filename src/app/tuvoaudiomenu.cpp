@@ -1,0 +1,83 @@
+// The audio menu: the input device and its format, which the dialogs change while capture is
+// stopped, the recording source entries, mixer support and the restart of the sound system.
+#include "app/Tuvo.h"
+
+#include "app/mainmenu.h"
+#include "dialogs/SCarddlg.h"
+#include "dialogs/iodia.h"
+#include "mixer/mixutil420mixu.h"
+#include "sound/Soundd5.h"
+
+#include <QAction>
+#include <QMessageBox>
+
+void TTuvoForm::ConnectAudioMenu()
+{
+    TMainMenu *m = menu_;
+    connect(m->AudioInDevice1, &QAction::triggered, this, &TTuvoForm::AudioInDevice1Click);
+    connect(m->AudioInParameter1, &QAction::triggered, this, &TTuvoForm::AudioInParameter1Click);
+    connect(m->MixerSupport1, &QAction::triggered, this, &TTuvoForm::MixerSupport1Click);
+    connect(m->Resetsoundsystem1, &QAction::triggered, this, &TTuvoForm::Resetsoundsystem1Click);
+    for (int i = 0; i < TMainMenu::MixEntries; ++i)
+        connect(m->Mix[size_t(i)], &QAction::triggered, this, [this, i] { MixClick(i); });
+}
+
+void TTuvoForm::RunWithCaptureStopped(const std::function<void()> &runDialog)
+{
+    TCaptureRunner &runner = scope_.runner;
+    // The dialogs open the device themselves, and a new device or format needs a new start.
+    // The watchdog must not start capture while the dialog is open, even when it was stopped.
+    scope_.acquisition.acqEnabled = false;
+    if (runner.running()) runner.SetRunning(false);
+    runDialog();
+    // Capture starts afterwards even if it was stopped before or the dialog was cancelled.
+    if (!runner.running()) {
+        scope_.acquisition.acqEnabled = true;
+        runner.SetRunning(true);
+    }
+}
+
+void TTuvoForm::AudioInDevice1Click()
+{
+    TDeviceTable &devices = engine_.Devices();
+    TSCdia *dialog = dialogs_.SCdia;
+    const uint16_t before = devices.InDevice();
+    dialog->SetDeviceIndex(before == NoDevice ? -1 : before);
+    RunWithCaptureStopped([&] {
+        if (dialog->exec() != QDialog::Accepted) return;
+        scope_.autoRate.ClearCache();
+        // OK with no entry marked keeps the device.
+        if (dialog->DeviceIndex() >= 0) devices.SelectInDevice(unsigned(dialog->DeviceIndex()));
+        UpdateStatusPanels();
+    });
+    if (devices.InDevice() != before) InputDeviceChanged();
+}
+
+void TTuvoForm::InputDeviceChanged()
+{
+    // The recording sources are those of the new device's card: the old card gets its volumes
+    // back, and the new one starts on its line input.
+    if (!mixu_) return;
+    mixu_->OpenMixer(Tumixer::RequestRecord);
+    window_.audioinchannel = -1;
+    ActivateMixer();
+    ShowMixerSupport(mixu_->MixOn());
+}
+
+void TTuvoForm::AudioInParameter1Click()
+{
+    RunWithCaptureStopped([this] {
+        // The dialog stores its values in the sound engine on OK.
+        if (dialogs_.IOdialog->exec() == QDialog::Accepted) UpdateStatusPanels();
+    });
+}
+
+void TTuvoForm::Resetsoundsystem1Click()
+{
+    // Capture is not restarted here: the watchdog brings it back.
+    QString error = capture_.CloseSound();
+    if (const int code = capture_.InitSound(); code != 0) error = capture_.MMErrorText(code);
+    if (!error.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Tuvo"),
+                             QStringLiteral("Resetting the sound system failed.\n\n") + error);
+}
