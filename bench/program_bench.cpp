@@ -1,0 +1,135 @@
+// The whole program showing the signal generator at 96 kHz, 16 bits: its CPU time per second
+// of wall time, the screens it paints per second and its resident memory, over 20 s after
+// 5 s of warming up, with the docked screen (arg 0) and with a 1920 x 1080 screen window
+// (arg 1). CPU time, not wall time, so that other work on the machine does not count. The
+// real windows run in-process (offscreen unless QT_QPA_PLATFORM says otherwise); the
+// generator is selected through the settings file, as a user would leave it.
+#include "app/program.h"
+#include "platform/inifile.h"
+#include "platform/sim/generatorbackend.h"
+#include "screen/Tuvodia1.h"
+#include "sound/Soundd5.h"
+#include "sound/soundsettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double WarmUpSeconds = 5;
+constexpr double MeasureSeconds = 20;
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "program_bench";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// utime + stime of the process in seconds, from /proc/self/stat.
+double CpuSeconds()
+{
+    QFile f(QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command name, which is in parentheses: state is field 3, utime 14.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+// A field of /proc/self/status in MB, VmRSS or VmHWM.
+double StatusMegabytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ')[0].toDouble() / 1024;
+    return 0;
+}
+
+class PaintCounter : public QObject
+{
+  public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void RunFor(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString WriteSettings(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("Tuvoc.ini"));
+    IniFile ini(path, QLatin1Char('.'));
+    ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("InDev"), 0);
+    for (int n = 0; n < 3; ++n)
+        ini.WriteBool(QStringLiteral("TUVOSET%1").arg(n), QStringLiteral("AutoSampleRate"), false);
+    const QString prefix = KeyPrefix(QString::fromLatin1(wave::GeneratorBackend::DeviceName));
+    ini.WriteInteger(SoundSection, prefix + "db", 16);
+    ini.WriteInteger(SoundSection, prefix + "sf", 96000);
+    ini.UpdateFile();
+    return path;
+}
+
+void BM_ProgramAt96kHz(benchmark::State &state)
+{
+    App();
+    wave::InstallBackends({std::make_shared<wave::GeneratorBackend>()});
+    QTemporaryDir dir;
+    TSoundEngine engine;
+    auto program = std::make_unique<TProgram>(engine, WriteSettings(dir));
+    program->Form().show();
+    RunFor(1);
+    if (state.range(0) != 0) program->Screen().resize(1920, 1080);
+    PaintCounter paints(&program->Screen());
+    RunFor(WarmUpSeconds);
+
+    for (auto _ : state) {
+        const double cpu = CpuSeconds();
+        const int painted = paints.paints;
+        QElapsedTimer wall;
+        wall.start();
+        RunFor(MeasureSeconds);
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        state.counters["cpu_percent"] = 100 * (CpuSeconds() - cpu) / seconds;
+        state.counters["screens_per_s"] = (paints.paints - painted) / seconds;
+    }
+    state.counters["rss_MB"] = StatusMegabytes("VmRSS:");
+    state.counters["peak_rss_MB"] = StatusMegabytes("VmHWM:");
+    program->Form().close();
+    program.reset();
+    wave::InstallBackends({});
+}
+
+BENCHMARK(BM_ProgramAt96kHz)
+    ->ArgName("fullhd")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
