@@ -77,6 +77,12 @@ void CounterFile::feed(double seconds)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const uint64_t due = std::min(total, uint64_t((elapsed + LeadSeconds) * rate_));
         if (due > written_ && !append(due - written_)) return;
+        // What the reader passed long ago is given back to the disk, so an hour's run does not
+        // need gigabytes; a file system without holes keeps it, which costs only space.
+        if (elapsed > 2 * LeadSeconds) {
+            const off_t done = off_t((elapsed - 2 * LeadSeconds) * rate_) * pattern_.frameBytes();
+            fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, done & ~off_t(4095));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 }

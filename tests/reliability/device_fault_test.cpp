@@ -27,7 +27,7 @@ constexpr int WatchdogTicks = 101; // ticks without a pass before a stop, and st
 constexpr int RetryTicks = 10;     // between failed starts
 constexpr int SecondTicks = 40;
 // A spinning retry loop would use a whole core; the program sleeps between its ticks.
-constexpr double GoneCpuShare = 0.05;
+constexpr double GoneCpuShare = SanitizedBuild ? 0.10 : 0.05;
 
 std::vector<wave::alsa::DeviceEntry> outputs()
 {
@@ -133,6 +133,11 @@ struct LossCase
     int rate;
     std::function<std::unique_ptr<VanishingDevice>()> make;
 };
+
+void PrintTo(const LossCase &c, std::ostream *os)
+{
+    *os << c.name << " at " << c.rate << " Hz";
+}
 
 class DeviceLoss : public ::testing::TestWithParam<LossCase>
 {

@@ -57,7 +57,7 @@ bool LiveProgram::runUntil(const std::function<bool()> &done, int maxTicks)
     const int end = ticks_ + maxTicks;
     QEventLoop loop;
     QTimer check;
-    check.setInterval(10);
+    check.setInterval(25);
     QObject::connect(&check, &QTimer::timeout, [&] {
         if (done() || ticks_ >= end) loop.quit();
     });

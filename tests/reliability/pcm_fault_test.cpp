@@ -103,7 +103,9 @@ TEST(PcmFaults, DataFlowsAgainWithinTwoBuffersAndTheLoopIsNeverBlocked)
         flow.reset();
         fault.inject(seam);
         ASSERT_TRUE(live.runUntil([&] { return flow.flowingAt.has_value(); }, 40));
-        EXPECT_LE(*flow.flowingAt - *seam.recoveredAt(), 2 * BufferMicroseconds);
+        const int64_t took = *flow.flowingAt - *seam.recoveredAt();
+        EXPECT_LE(took, 2 * BufferMicroseconds);
+        std::printf("%s: data again %.1f ms after the recovery\n", fault.name, took / 1000.0);
         ASSERT_EQ(history.fault(), QString());
     }
     live.runUntil([] { return false; }, 8);

@@ -11,6 +11,13 @@
 
 namespace reliability {
 
+// Sanitizers make the program several times slower; bounds on CPU time allow for that.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool SanitizedBuild = true;
+#else
+inline constexpr bool SanitizedBuild = false;
+#endif
+
 // CPU time (user and system) of the whole process, in microseconds.
 int64_t ProcessCpuMicroseconds();
 

@@ -43,7 +43,7 @@ TEST(RefusedFormat, TheStatusSaysWhyAndAnotherRateCanBeChosen)
     live.runUntil([] { return false; }, 101 + 10);
     const CpuShare cpu;
     live.runUntil([] { return false; }, 80);
-    EXPECT_LT(cpu.share(), 0.05);
+    EXPECT_LT(cpu.share(), SanitizedBuild ? 0.10 : 0.05);
     std::printf("CPU while refused: %.1f %% of a core\n", 100 * cpu.share());
     EXPECT_TRUE(refused()) << live.status().toStdString();
 

@@ -38,6 +38,11 @@ struct SoakCase
     int bufferSize;
 };
 
+void PrintTo(const SoakCase &c, std::ostream *os)
+{
+    *os << c.bits << " bits, " << c.buffers << " x " << c.bufferSize << " bytes";
+}
+
 class Soak : public ::testing::TestWithParam<SoakCase>
 {
   protected:
@@ -84,10 +89,11 @@ TEST_P(Soak, EveryFrameArrivesOnceInOrderAndMemoryStaysFlat)
     EXPECT_EQ(live.status(), QStringLiteral("running "));
     // Real-time pace: what arrived is what the clock made, less at most the device's buffer.
     EXPECT_GE(double(watch.frames() - framesAtStart), 0.9 * Rate * measured);
-#if !defined(__SANITIZE_ADDRESS__) // its quarantine holds freed memory; LeakSanitizer checks
-    EXPECT_LE(peakKb - baseKb, AllowedGrowthKb)
-        << "resident memory went from " << baseKb << " kB to " << peakKb << " kB";
-#endif
+    // AddressSanitizer's quarantine holds freed memory for a while; LeakSanitizer checks there.
+    if (!SanitizedBuild) {
+        EXPECT_LE(peakKb - baseKb, AllowedGrowthKb)
+            << "resident memory went from " << baseKb << " kB to " << peakKb << " kB";
+    }
     std::printf("%s: %llu frames in %d blocks over %.1f s, resident %lld -> %lld kB\n",
                 ::testing::UnitTest::GetInstance()->current_test_info()->name(),
                 static_cast<unsigned long long>(watch.frames()), watch.blocks(), measured,
