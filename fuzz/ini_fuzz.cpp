@@ -20,6 +20,12 @@ bool SameName(const QString &a, const QString &b)
     return a.toCaseFolded() == b.toCaseFolded();
 }
 
+// A surrogate pair counts as one character.
+qsizetype CharacterCount(const QString &text)
+{
+    return text.toUcs4().size();
+}
+
 void CheckValueForms(const QString &text)
 {
     ParseIniInteger(text);
@@ -31,7 +37,8 @@ void CheckValueForms(const QString &text)
         if (std::fabs(*v) < 1.79769313486231e308)
             FUZZ_CHECK(ParseIniFloat(FormatIniFloat(*v, separator), separator).has_value());
     }
-    FUZZ_CHECK(LimitIniText(text).size() <= 255);
+    const QString limited = LimitIniText(text);
+    FUZZ_CHECK(text.startsWith(limited) && CharacterCount(limited) <= 255);
 }
 
 } // namespace

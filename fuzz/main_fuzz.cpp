@@ -54,8 +54,9 @@ void CheckRead(const Instrument &i)
     FUZZ_CHECK(std::fabs(c.EichFaktor_mVss) <= 1e6);
     FUZZ_CHECK(i.scope.autoRate.dedipoints >= 32 && i.scope.autoRate.dedipoints <= 8192);
     FUZZ_CHECK(i.devices.InDevice() < 2 && i.devices.OutDevice() < 1);
-    FUZZ_CHECK(i.window.Comment.size() <= 255 && i.window.textFname.size() <= 255);
-    FUZZ_CHECK(i.window.SEPARATOR.size() <= 255);
+    // A surrogate pair counts as one character.
+    for (const QString *text : {&i.window.Comment, &i.window.textFname, &i.window.SEPARATOR})
+        FUZZ_CHECK(text->toUcs4().size() <= 255);
 }
 
 // Start-up applies the current settings through the setters; the presets follow when chosen.

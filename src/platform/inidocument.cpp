@@ -1,5 +1,6 @@
 #include "platform/inidocument.h"
 
+#include <QStringDecoder>
 #include <stdexcept>
 
 namespace {
@@ -27,9 +28,18 @@ QString Fold(const QString &name)
     return name.toCaseFolded();
 }
 
+// Unlike QString::fromUtf8, keeps a U+FEFF at the start: a name or value that begins with one
+// must read back as written.
+QString FromUtf8(const QByteArray &text, qsizetype begin, qsizetype end)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text.constData() + begin, end - begin));
+}
+
 QString FoldBytes(const QByteArray &text, qsizetype begin, qsizetype end)
 {
-    return Fold(QString::fromUtf8(text.constData() + begin, end - begin));
+    return Fold(FromUtf8(text, begin, end));
 }
 
 bool IsQuote(char c)
@@ -203,7 +213,7 @@ std::optional<QString> IniDocument::Value(const QString &section, const QString 
         ++begin;
         --end;
     }
-    return QString::fromUtf8(t.constData() + begin, end - begin);
+    return FromUtf8(t, begin, end);
 }
 
 void IniDocument::SetValue(const QString &section, const QString &key, const QString &value)

@@ -193,6 +193,7 @@ TEST(IniDocument, ValuesReadBackAsWritten)
         QString(),
         QStringLiteral("a=b;c[d]"),
         QStringLiteral("ä€𝄞"),
+        QStringLiteral("\uFEFFbegins with a byte order mark"),
     };
     for (const QString &value : values) {
         IniDocument doc;
@@ -205,6 +206,16 @@ TEST(IniDocument, ValuesReadBackAsWritten)
     IniDocument doc;
     doc.SetValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("one\r\ntwo\n[X]"));
     EXPECT_EQ(doc.Serialize(), QByteArray("[S]\nk=one  two [X]\n"));
+}
+
+TEST(IniDocument, NamesBeginningWithAByteOrderMarkReadBack)
+{
+    const QString bom(QChar(0xFEFF));
+    IniDocument doc;
+    doc.SetValue(bom + "S", bom + "k", QStringLiteral("v"));
+    const IniDocument reread = IniDocument::Parse(doc.Serialize());
+    EXPECT_EQ(reread.Value(bom + "S", bom + "k"), QStringLiteral("v"));
+    EXPECT_FALSE(reread.HasSection(QStringLiteral("S")));
 }
 
 TEST(IniDocument, ANewKeyWrittenAgainKeepsItsName)
