@@ -117,6 +117,8 @@ void BM_ProgramAt96kHz(benchmark::State &state)
         state.counters["cpu_percent"] = 100 * (CpuSeconds() - cpu) / seconds;
         state.counters["screens_per_s"] = (paints.paints - painted) / seconds;
     }
+    state.counters["screen_width"] = program->Screen().width();
+    state.counters["screen_height"] = program->Screen().height();
     state.counters["rss_MB"] = StatusMegabytes("VmRSS:");
     state.counters["peak_rss_MB"] = StatusMegabytes("VmHWM:");
     program->Form().close();
