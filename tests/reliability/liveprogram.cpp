@@ -56,12 +56,10 @@ bool LiveProgram::runUntil(const std::function<bool()> &done, int maxTicks)
     if (done()) return true;
     const int end = ticks_ + maxTicks;
     QEventLoop loop;
-    QTimer check;
-    check.setInterval(25);
-    QObject::connect(&check, &QTimer::timeout, [&] {
+    // Checked right after each tick's work, so counts of ticks are exact.
+    QObject::connect(&program_->Form().Scope().acquisition.timer(), &QTimer::timeout, &loop, [&] {
         if (done() || ticks_ >= end) loop.quit();
     });
-    check.start();
     // Generous: a loaded machine delays the ticks, and the ticks are what count.
     QTimer::singleShot(maxTicks * 25 * 20 + 10000, &loop, &QEventLoop::quit);
     loop.exec();
