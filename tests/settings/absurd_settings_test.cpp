@@ -126,8 +126,10 @@ TEST_F(AbsurdSoundSettings, HugeFilesAndLinesReadAsMissingValues)
          "\nIBUFFERS=-2147483648\nISINWAVERAM2=" + TenMegabytes + "\n[" + TenMegabytes);
     EXPECT_EQ(buffers.IBUFFERS, 8);
     EXPECT_EQ(buffers.ISINWAVERAM2, 4096);
-    EXPECT_EQ(devices.InParams[0].Format.wBitsPerSample, 16);
-    EXPECT_EQ(devices.InParams[0].Format.nSamplesPerSec, 44100u);
+    // Copies: the packed format's fields cannot be bound to references.
+    const WAVEFORMATEX format = devices.InParams[0].Format;
+    EXPECT_EQ(int(format.wBitsPerSample), 16);
+    EXPECT_EQ(uint32_t(format.nSamplesPerSec), 44100u);
 }
 
 TEST_F(AbsurdSettings, MixerSupportReadsAbsurdTextsAsTheDefaultOn)
