@@ -17,7 +17,7 @@ tree=$2
 case "$1" in
 build)
     if [ ! -f "$tree/CMakeCache.txt" ]; then
-        cmake -S "$source_dir" -B "$tree" -DCMAKE_CXX_COMPILER=clang++ -DTUVO_FUZZ=ON \
+        cmake -S "$source_dir" -B "$tree" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTUVO_FUZZ=ON \
             -DTUVO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
     cmake --build "$tree" --target fuzz_targets -j"$(nproc)"

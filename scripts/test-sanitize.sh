@@ -10,7 +10,8 @@ scripts/deps.sh
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 [ -f build-asan/CMakeCache.txt ] ||
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUVO_SANITIZE=ON -DTUVO_BENCH=OFF
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUVO_SANITIZE=ON \
+        -DTUVO_BENCH=OFF
 cmake --build build-asan -j"$(nproc)"
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
