@@ -24,34 +24,34 @@ std::shared_ptr<wave::ScriptedBackend> InstallDevices(int inputs, int outputs)
 TEST(DeviceFormat, ByteCountsFollowBitsAndChannels)
 {
     const WAVEFORMATEX f = MakeFormat(8000, 8);
-    EXPECT_EQ(f.wFormatTag, 1);
-    EXPECT_EQ(f.nChannels, 2);
-    EXPECT_EQ(f.nBlockAlign, 2);
-    EXPECT_EQ(f.nAvgBytesPerSec, 16000u);
-    EXPECT_EQ(f.cbSize, 0);
+    EXPECT_EQ(+f.wFormatTag, 1);
+    EXPECT_EQ(+f.nChannels, 2);
+    EXPECT_EQ(+f.nBlockAlign, 2);
+    EXPECT_EQ(+f.nAvgBytesPerSec, 16000u);
+    EXPECT_EQ(+f.cbSize, 0);
     const WAVEFORMATEX f24 = MakeFormat(96000, 24);
-    EXPECT_EQ(f24.wBitsPerSample, 32);
-    EXPECT_EQ(f24.nBlockAlign, 8);
+    EXPECT_EQ(+f24.wBitsPerSample, 32);
+    EXPECT_EQ(+f24.nBlockAlign, 8);
 
     DeviceParams rec;
     SetFormat(rec, "Card", 48000, true, 24, 2);
     EXPECT_EQ(rec.Name, "Card");
-    EXPECT_EQ(rec.Format.wBitsPerSample, 32);
-    EXPECT_EQ(rec.Format.nBlockAlign, 8);
-    EXPECT_EQ(rec.Format.nAvgBytesPerSec, 384000u);
+    EXPECT_EQ(+rec.Format.wBitsPerSample, 32);
+    EXPECT_EQ(+rec.Format.nBlockAlign, 8);
+    EXPECT_EQ(+rec.Format.nAvgBytesPerSec, 384000u);
     EXPECT_TRUE(rec.Swap);
 
     // only a rate: name, bits, channels and swap stay, the byte counts follow the new rate
     SetFormat(rec, "", 8000, false, 0, 0);
     EXPECT_EQ(rec.Name, "Card");
     EXPECT_TRUE(rec.Swap);
-    EXPECT_EQ(rec.Format.wBitsPerSample, 32);
-    EXPECT_EQ(rec.Format.nAvgBytesPerSec, 64000u);
+    EXPECT_EQ(+rec.Format.wBitsPerSample, 32);
+    EXPECT_EQ(+rec.Format.nAvgBytesPerSec, 64000u);
 
     SetFormat(rec, QString(130, 'x'), 0, false, 16, 1);
     EXPECT_EQ(rec.Name.size(), 120);
     EXPECT_FALSE(rec.Swap);
-    EXPECT_EQ(rec.Format.nBlockAlign, 2);
+    EXPECT_EQ(+rec.Format.nBlockAlign, 2);
 }
 
 TEST(DeviceTable, SelectionFallsBackToDeviceZero)
@@ -83,7 +83,7 @@ TEST(DeviceTable, AccessorsActOnTheSelectedRecordsOnly)
     int in = -7, out = -7;
     t.GetBits(in, out);
     EXPECT_EQ(in, -7);
-    EXPECT_EQ(t.InParams[1].Format.wBitsPerSample, 0);
+    EXPECT_EQ(+t.InParams[1].Format.wBitsPerSample, 0);
     EXPECT_FALSE(t.AutoDCOffset());
 
     t.SelectOutDevice(0);
@@ -93,8 +93,8 @@ TEST(DeviceTable, AccessorsActOnTheSelectedRecordsOnly)
     t.GetBits(in, out);
     EXPECT_EQ(in, 24);
     EXPECT_EQ(out, 8);
-    EXPECT_EQ(t.InParams[1].Format.wBitsPerSample, 32);
-    EXPECT_EQ(t.InParams[1].Format.nBlockAlign, 4); // recomputed only when the device opens
+    EXPECT_EQ(+t.InParams[1].Format.wBitsPerSample, 32);
+    EXPECT_EQ(+t.InParams[1].Format.nBlockAlign, 4); // recomputed only when the device opens
 
     t.SetSampleRates(96000, -1);
     t.GetSampleRates(in, out);

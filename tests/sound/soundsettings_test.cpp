@@ -87,11 +87,11 @@ TEST_F(SoundSettings, MissingKeysGiveTheDefaultRecord)
     Load("");
     const DeviceParams &in = devices.InParams[0];
     EXPECT_EQ(in.Name, "Line In");
-    EXPECT_EQ(in.Format.wFormatTag, 1);
-    EXPECT_EQ(in.Format.nChannels, 2);
-    EXPECT_EQ(in.Format.wBitsPerSample, 16);
-    EXPECT_EQ(in.Format.nSamplesPerSec, 44100u);
-    EXPECT_EQ(in.Format.nAvgBytesPerSec, 176400u);
+    EXPECT_EQ(+in.Format.wFormatTag, 1);
+    EXPECT_EQ(+in.Format.nChannels, 2);
+    EXPECT_EQ(+in.Format.wBitsPerSample, 16);
+    EXPECT_EQ(+in.Format.nSamplesPerSec, 44100u);
+    EXPECT_EQ(+in.Format.nAvgBytesPerSec, 176400u);
     EXPECT_EQ(in.UserRate, 55200);
     EXPECT_EQ(in.DCOffsetL, 0.0f);
     EXPECT_FALSE(in.DCOffsetAuto);
@@ -101,7 +101,7 @@ TEST_F(SoundSettings, MissingKeysGiveTheDefaultRecord)
     EXPECT_EQ(devices.OutParams[0].Name, "Speakers");
     EXPECT_EQ(devices.OutParams[0].PhaseL, 1);
     // records of absent devices stay zero
-    EXPECT_EQ(devices.InParams[1].Format.wBitsPerSample, 0);
+    EXPECT_EQ(+devices.InParams[1].Format.wBitsPerSample, 0);
     EXPECT_EQ(devices.InParams[1].PhaseL, 0);
 }
 
@@ -114,9 +114,9 @@ TEST_F(SoundSettings, KeysCarryTheProductNameAsPrefix)
          "A_very_long_product_name_of_a_sdb=24\n"
          "PhiL=3\nPhiR=-1\nusf=9000\n");
     const DeviceParams &in0 = devices.InParams[0];
-    EXPECT_EQ(in0.Format.wBitsPerSample, 16);
+    EXPECT_EQ(+in0.Format.wBitsPerSample, 16);
     EXPECT_TRUE(in0.Swap);
-    EXPECT_EQ(in0.Format.nSamplesPerSec, 48000u);
+    EXPECT_EQ(+in0.Format.nSamplesPerSec, 48000u);
     EXPECT_EQ(in0.DCOffsetL, 0.25f);
     EXPECT_TRUE(in0.DCOffsetAuto);
     // the input's phase factors are stored under the output's prefix
@@ -124,7 +124,7 @@ TEST_F(SoundSettings, KeysCarryTheProductNameAsPrefix)
     EXPECT_EQ(devices.OutParams[0].PhaseR, -1);
     // device 1 has no output of its own: its output keys are the bare suffixes
     const DeviceParams &in1 = devices.InParams[1];
-    EXPECT_EQ(in1.Format.wBitsPerSample, 32);
+    EXPECT_EQ(+in1.Format.wBitsPerSample, 32);
     EXPECT_FALSE(in1.Swap);
     EXPECT_EQ(in1.PhaseL, 3); // any integer factor is used as it is
     EXPECT_EQ(in1.PhaseR, -1);
@@ -179,8 +179,8 @@ TEST_F(SoundSettings, ValuesRoundTripAndUnknownKeysStay)
         const DeviceParams &old =
             rec == &devices.InParams[0] ? before.InParams[0] : before.OutParams[0];
         EXPECT_EQ(rec->Name, old.Name);
-        EXPECT_EQ(rec->Format.wBitsPerSample, old.Format.wBitsPerSample);
-        EXPECT_EQ(rec->Format.nSamplesPerSec, old.Format.nSamplesPerSec);
+        EXPECT_EQ(+rec->Format.wBitsPerSample, +old.Format.wBitsPerSample);
+        EXPECT_EQ(+rec->Format.nSamplesPerSec, +old.Format.nSamplesPerSec);
         EXPECT_EQ(rec->Swap, old.Swap);
         EXPECT_EQ(rec->UserRate, old.UserRate);
         EXPECT_EQ(rec->DCOffsetL, old.DCOffsetL);
