@@ -49,7 +49,7 @@ void TAcquisition::Timer1Timer()
     }
     // Only a running capture is stopped: every stop saves the settings file, which on every
     // tick while the device is gone would keep the disk and the processor busy.
-    if (idleTicks > kWatchdogTicks && runner_.running()) runner_.SetRunning(false);
+    if (idleTicks > kWatchdogTicks && runner_.running()) runner_.Stop(StallReason());
     if (runner_.running()) {
         stopTicks = 0;
     } else if (++stopTicks > kWatchdogTicks && (stopTicks - kWatchdogTicks) % kRetryTicks == 1) {
@@ -62,6 +62,14 @@ void TAcquisition::Timer1Timer()
         // stopped again at once, for ever.
         if (runner_.running()) idleTicks = 0;
     }
+}
+
+QString TAcquisition::StallReason() const
+{
+    const QString lost = engine_.LostReason();
+    if (!lost.isEmpty()) return lost;
+    const double seconds = kWatchdogTicks * Timer1.interval() / 1000.0;
+    return QStringLiteral("no data from the input device for %1 s").arg(seconds);
 }
 
 void TAcquisition::AcquisitionPass()

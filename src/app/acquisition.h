@@ -51,6 +51,9 @@ class TAcquisition : public QObject
     bool event(QEvent *e) override;
 
   private:
+    // Why the watchdog stops capture: what the device said, or that it fell silent.
+    QString StallReason() const;
+
     TScopeControl &control_;
     TCaptureRunner &runner_;
     CaptureEngine &engine_;

@@ -20,6 +20,8 @@ class CaptureEngine
     // Empty, or why the engine could not save its settings section (it is closed anyway).
     virtual QString CloseSound() = 0;
     virtual QString MMErrorText(int code) const = 0;
+    // Why the running device stopped delivering by itself; empty when it did not say.
+    virtual QString LostReason() const = 0;
     virtual int32_t InSampleRate() const = 0;
     virtual void SetInSampleRate(int32_t rate) = 0;
     // 24-bit devices report 24.

@@ -3,6 +3,8 @@
 #include "app/captureengine.h"
 #include "app/scopepanel.h"
 
+#include <QStringList>
+
 TCaptureRunner::TCaptureRunner(CaptureEngine &engine, ScopePanel &panel)
     : engine_(engine), panel_(panel)
 {
@@ -10,29 +12,33 @@ TCaptureRunner::TCaptureRunner(CaptureEngine &engine, ScopePanel &panel)
 
 void TCaptureRunner::SetRunning(bool flag)
 {
+    if (!flag) return Stop({});
+    if (running_) return panel_.SetText(TextItem::StatusBar2, QStringLiteral("running "));
+
     // Opening the sound system reloads the device records from the settings file, which
     // would undo a rate chosen since; carry the present rate and bits over.
     const int32_t rate = engine_.InSampleRate();
     const int32_t bits = engine_.InBits();
-    QString error;
+    int code = engine_.InitSound();
+    if (code == 0) {
+        engine_.SetInSampleRate(rate);
+        engine_.SetInBits(bits);
+        code = engine_.StartCapture(receiver_);
+    }
+    running_ = code == 0;
+    panel_.SetText(TextItem::StatusBar2, running_
+                                             ? QStringLiteral("running ")
+                                             : QStringLiteral("not running ") +
+                                                   engine_.MMErrorText(code));
+}
 
-    if (flag && !running_) {
-        int code = engine_.InitSound();
-        if (code == 0) {
-            engine_.SetInSampleRate(rate);
-            engine_.SetInBits(bits);
-            code = engine_.StartCapture(receiver_);
-        }
-        if (code != 0)
-            error = engine_.MMErrorText(code);
-        else
-            running_ = true;
-    }
-    if (!flag) {
-        engine_.StopCapture();
-        error = engine_.CloseSound();
-        running_ = false;
-    }
-    panel_.SetText(TextItem::StatusBar2,
-                   running_ ? QStringLiteral("running ") : QStringLiteral("not running ") + error);
+void TCaptureRunner::Stop(const QString &reason)
+{
+    engine_.StopCapture();
+    const QString closeError = engine_.CloseSound();
+    running_ = false;
+    QStringList why;
+    for (const QString &part : {reason, closeError})
+        if (!part.isEmpty()) why << part;
+    panel_.SetText(TextItem::StatusBar2, QStringLiteral("not running ") + why.join(u"; "));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class CaptureEngine;
 class ScopePanel;
 class QObject;
@@ -16,6 +18,8 @@ class TCaptureRunner
     // A start opens the sound system anew and keeps the device's rate and bits across it;
     // a stop always ends in "not running". Does nothing to start when already running.
     void SetRunning(bool flag);
+    // Stops capture and says why in the status line, after "not running ".
+    void Stop(const QString &reason);
     bool running() const { return running_; }
 
   private:

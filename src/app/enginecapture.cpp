@@ -33,6 +33,11 @@ QString TEngineCapture::MMErrorText(int code) const
     return ::MMErrorText(static_cast<MMRESULT>(code));
 }
 
+QString TEngineCapture::LostReason() const
+{
+    return QString::fromStdString(engine_.InLostReason());
+}
+
 int32_t TEngineCapture::InSampleRate() const
 {
     int in = 0, out = 0;

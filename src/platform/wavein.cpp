@@ -175,6 +175,12 @@ unsigned Overruns(HWAVEIN h)
     return d ? d->stream->overruns() : 0;
 }
 
+std::string LostReason(HWAVEIN h)
+{
+    WaveInDevice *d = device(h);
+    return d ? d->stream->lostReason() : std::string();
+}
+
 MMRESULT Fail(MMRESULT code, std::string reason)
 {
     layer().reasons[code] = std::move(reason);

@@ -216,6 +216,9 @@ class CaptureStream
     virtual void bufferQueued() {}
     // Overruns (data lost because it was not read in time) since the device was opened.
     virtual unsigned overruns() const { return 0; }
+    // Why a started stream stopped delivering by itself (the device went away); empty while
+    // it is fine.
+    virtual std::string lostReason() const { return {}; }
 };
 
 // A set of devices. Input and output indexes are local to the backend.
@@ -242,6 +245,9 @@ void InstallDefaultBackends();
 
 // Overruns of an open input device since it was opened; 0 for an invalid handle.
 unsigned Overruns(HWAVEIN device);
+// Why an open input device stopped delivering by itself; empty while it is fine or for an
+// invalid handle.
+std::string LostReason(HWAVEIN device);
 
 // Records the reason behind a status code a backend is about to return; waveInGetErrorTextA
 // appends it to the code's text. Returns code, so a backend can write `return Fail(code, why)`.

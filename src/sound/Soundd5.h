@@ -109,6 +109,8 @@ class TSoundEngine
     bool InRunning() const { return FInRunning; }
     int RingIndex() const { return FRingIndex; }
     double LastBlockTime() const { return FLastBlockTime; }
+    // Why the open input device stopped delivering by itself; empty while it is fine.
+    std::string InLostReason() const { return FDevice ? wave::LostReason(FDevice) : ""; }
 
   private:
     int RingCount() const; // the ring entries in use: IBUFFERS, at most 64

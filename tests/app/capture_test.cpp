@@ -78,7 +78,7 @@ TEST_F(Capture, WatchdogStopsASilentStreamAndStartsItAgain)
     EXPECT_TRUE(runner.running());
     Ticks(1); // 101 ticks without a pass
     EXPECT_FALSE(runner.running());
-    EXPECT_EQ(Status(), "not running ");
+    EXPECT_EQ(Status(), "not running no data from the input device for 2.5 s");
 
     Ticks(99);
     EXPECT_EQ(Count("start 44100"), 1);
@@ -92,6 +92,17 @@ TEST_F(Capture, WatchdogStopsASilentStreamAndStartsItAgain)
     EXPECT_TRUE(runner.running());
     EXPECT_EQ(scope.acquisition.idleTicks, 0);
     EXPECT_EQ(scope.acquisition.stopTicks, 0);
+}
+
+TEST_F(Capture, WatchdogStopSaysWhatTheLostDeviceSaid)
+{
+    runner.SetRunning(true);
+    engine.lostReason = "ALSA: reading the capture on hw:1: No such device";
+    engine.closeError = "Cannot write Tuvoc.ini: read-only";
+    Ticks(102);
+    ASSERT_FALSE(runner.running());
+    EXPECT_EQ(Status(), "not running ALSA: reading the capture on hw:1: No such device; "
+                        "Cannot write Tuvoc.ini: read-only");
 }
 
 TEST_F(Capture, FailingRestartIsRetriedEveryTenthTickWithoutClosingAgain)

@@ -134,6 +134,7 @@ class FakeEngine : public CaptureEngine
     {
         return QStringLiteral("Windows mmsystem.dll: code %1").arg(code);
     }
+    QString LostReason() const override { return lostReason; }
     int32_t InSampleRate() const override { return rate; }
     void SetInSampleRate(int32_t r) override { rate = r; }
     int32_t InBits() const override { return bits; }
@@ -152,6 +153,7 @@ class FakeEngine : public CaptureEngine
     std::function<bool(int32_t)> accepts = [](int32_t) { return true; };
     int initCode = 0;
     QString closeError;
+    QString lostReason;
     int32_t rate = 44100;
     int32_t bits = 16;
     bool autoDC = false;

@@ -159,17 +159,18 @@ TEST_P(DeviceLoss, StopsWithAReasonIdlesAndResumesWhenTheDeviceIsBack)
     ASSERT_TRUE(live.runUntil(stopped, WatchdogTicks + 20)) << live.status().toStdString();
     EXPECT_LE(live.ticks() - clock.lastBlockTick(), WatchdogTicks + 2);
 
-    // The reason comes with the first start that fails, another 101 ticks on.
-    const auto explained = [&] { return stopped() && live.status().contains(device->reason()); };
-    ASSERT_TRUE(live.runUntil(explained, WatchdogTicks + 5)) << live.status().toStdString();
-    std::printf("while gone: %s\n", qPrintable(live.status()));
+    // The stop says why at once: what the device reported, or that it fell silent.
+    EXPECT_GT(live.status().size(), QStringLiteral("not running ").size());
+    std::printf("at the stop: %s\n", qPrintable(live.status()));
 
-    // From then on a start is tried on every tick; none of that may spin.
+    // Stopped for another watchdog period, then a start is tried every 10 ticks; the failing
+    // starts name the device's own reason, and none of that may spin.
     const CpuShare cpu;
-    live.runUntil([] { return false; }, 2 * SecondTicks);
+    live.runUntil([] { return false; }, WatchdogTicks + 2 * SecondTicks);
     EXPECT_LT(cpu.share(), GoneCpuShare);
     std::printf("CPU while gone: %.1f %% of a core\n", 100 * cpu.share());
-    EXPECT_TRUE(explained()) << live.status().toStdString();
+    EXPECT_TRUE(stopped() && live.status().contains(device->reason()))
+        << live.status().toStdString();
 
     // Back: the next start succeeds and blocks flow again, and stay flowing beyond one more
     // watchdog period (at 8000 Hz a block lasts 128 ms, longer than a tick).

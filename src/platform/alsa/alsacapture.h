@@ -25,6 +25,7 @@ class Capture : public CaptureStream
     MMRESULT close() override;
     void bufferQueued() override;
     unsigned overruns() const override { return overruns_; }
+    std::string lostReason() const override { return mode_ == Mode::Gone ? goneReason_ : ""; }
 
     // Descriptors currently watched for activity.
     int watchedDescriptors() const;
