@@ -1,12 +1,15 @@
-// The whole program showing the signal generator at 96 kHz, 16 bits: its CPU time per second
-// of wall time, the screens it paints per second and its resident memory, over 20 s after
-// 5 s of warming up, with the docked screen (arg 0) and with a 1920 x 1080 screen window
-// (arg 1). CPU time, not wall time, so that other work on the machine does not count. The
+// The whole program showing a 96 kHz, 16-bit signal: its CPU time per second of wall time, the
+// screens it paints per second and its resident memory, over 20 s after 5 s of warming up,
+// with the docked screen (fullhd 0) or a 1920 x 1080 screen window (fullhd 1), showing the
+// signal generator at the default 200 us/div (noise 0) or full-scale white noise from a
+// scripted device at 20 ms/div (noise 1), where a screen holds all 16384 samples of a channel:
+// the costliest picture to draw. CPU time, not wall time, so that other work on the machine does not count. The
 // real windows run in-process (offscreen unless QT_QPA_PLATFORM says otherwise); the
 // generator is selected through the settings file, as a user would leave it.
 #include "app/program.h"
 #include "platform/inifile.h"
 #include "platform/sim/generatorbackend.h"
+#include "platform/sim/scriptedbackend.h"
 #include "screen/Tuvodia1.h"
 #include "sound/Soundd5.h"
 #include "sound/soundsettings.h"
@@ -18,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -79,16 +83,48 @@ void RunFor(double seconds)
     loop.exec();
 }
 
-QString WriteSettings(const QTemporaryDir &dir)
+constexpr uint32_t Rate = 96000;
+
+// Full-scale white noise, 16-bit stereo, delivered to the scripted device in real time.
+class NoiseSource
+{
+  public:
+    explicit NoiseSource(wave::ScriptedBackend &device) : device_(device)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Deliver(); });
+        timer_.start(5);
+        clock_.start();
+    }
+
+  private:
+    void Deliver()
+    {
+        const int64_t due = clock_.nsecsElapsed() * Rate / 1000000000;
+        std::vector<int16_t> frames(2 * size_t(due - delivered_));
+        for (int16_t &v : frames)
+            v = int16_t(random_());
+        device_.deliver(frames.data(), frames.size() * sizeof(int16_t));
+        delivered_ = due;
+    }
+
+    wave::ScriptedBackend &device_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    int64_t delivered_ = 0;
+    std::minstd_rand random_;
+};
+
+QString WriteSettings(const QTemporaryDir &dir, const QString &device, bool longestScreen)
 {
     const QString path = dir.filePath(QStringLiteral("Tuvoc.ini"));
     IniFile ini(path, QLatin1Char('.'));
     ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("InDev"), 0);
     for (int n = 0; n < 3; ++n)
         ini.WriteBool(QStringLiteral("TUVOSET%1").arg(n), QStringLiteral("AutoSampleRate"), false);
-    const QString prefix = KeyPrefix(QString::fromLatin1(wave::GeneratorBackend::DeviceName));
+    if (longestScreen) ini.WriteInteger(QStringLiteral("TUVOSET0"), QStringLiteral("timeBidx"), 10);
+    const QString prefix = KeyPrefix(device);
     ini.WriteInteger(SoundSection, prefix + "db", 16);
-    ini.WriteInteger(SoundSection, prefix + "sf", 96000);
+    ini.WriteInteger(SoundSection, prefix + "sf", Rate);
     ini.UpdateFile();
     return path;
 }
@@ -96,10 +132,20 @@ QString WriteSettings(const QTemporaryDir &dir)
 void BM_ProgramAt96kHz(benchmark::State &state)
 {
     App();
-    wave::InstallBackends({std::make_shared<wave::GeneratorBackend>()});
+    const bool noise = state.range(1) != 0;
+    auto noiseDevice = std::make_shared<wave::ScriptedBackend>(
+        std::vector<wave::ScriptedBackend::Device>{{"Noise"}});
+    if (noise)
+        wave::InstallBackends({noiseDevice});
+    else
+        wave::InstallBackends({std::make_shared<wave::GeneratorBackend>()});
+    const QString device = noise ? QStringLiteral("Noise")
+                                 : QString::fromLatin1(wave::GeneratorBackend::DeviceName);
     QTemporaryDir dir;
     TSoundEngine engine;
-    auto program = std::make_unique<TProgram>(engine, WriteSettings(dir));
+    auto program = std::make_unique<TProgram>(engine, WriteSettings(dir, device, noise));
+    std::unique_ptr<NoiseSource> source;
+    if (noise) source = std::make_unique<NoiseSource>(*noiseDevice);
     program->Form().show();
     RunFor(1);
     if (state.range(0) != 0) program->Screen().resize(1920, 1080);
@@ -117,19 +163,22 @@ void BM_ProgramAt96kHz(benchmark::State &state)
         state.counters["cpu_percent"] = 100 * (CpuSeconds() - cpu) / seconds;
         state.counters["screens_per_s"] = (paints.paints - painted) / seconds;
     }
+    state.counters["samples_per_screen"] = program->Form().Scope().control.cur.VperDia;
     state.counters["screen_width"] = program->Screen().width();
     state.counters["screen_height"] = program->Screen().height();
     state.counters["rss_MB"] = StatusMegabytes("VmRSS:");
     state.counters["peak_rss_MB"] = StatusMegabytes("VmHWM:");
+    source.reset();
     program->Form().close();
     program.reset();
     wave::InstallBackends({});
 }
 
 BENCHMARK(BM_ProgramAt96kHz)
-    ->ArgName("fullhd")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"fullhd", "noise"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

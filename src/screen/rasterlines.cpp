@@ -1,6 +1,7 @@
 #include "screen/rasterlines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <utility>
@@ -96,30 +97,61 @@ void PixelLines::QueuePending()
 void PixelLines::WriteBatch()
 {
     if (batchCount == 0) return;
-    int64_t top = batch[0].top, bottom = batch[0].bottom, pixels = 0;
-    for (int i = 0; i < batchCount; ++i) {
-        top = std::min(top, batch[i].top);
-        bottom = std::max(bottom, batch[i].bottom);
+    int64_t pixels = 0;
+    for (int i = 0; i < batchCount; ++i)
         pixels += batch[i].bottom - batch[i].top + 1;
-    }
-    // Row by row pays off for tall runs in a picture larger than the caches; otherwise
-    // column by column wastes less.
-    const bool rowByRow =
-        height * stride > LargePictureBytes && (bottom - top + 1) * batchCount <= 4 * pixels;
-    if (rowByRow) {
-        for (int64_t y = top; y <= bottom; ++y) {
-            auto *row = reinterpret_cast<uint32_t *>(bits + y * stride);
-            for (int i = 0; i < batchCount; ++i)
-                if (y >= batch[i].top && y <= batch[i].bottom) row[batch[i].x] = pixel;
-        }
-    } else {
-        for (int i = 0; i < batchCount; ++i) {
-            uchar *p = bits + batch[i].top * stride + batch[i].x * 4;
-            for (int64_t y = batch[i].top; y <= batch[i].bottom; ++y, p += stride)
-                *reinterpret_cast<uint32_t *>(p) = pixel;
-        }
-    }
+    // Row by row pays off for tall runs in a picture larger than the caches; short runs touch
+    // few cache lines either way and are cheaper column by column.
+    if (height * stride > LargePictureBytes && pixels > TallRunPixels * batchCount)
+        WriteBatchByRows();
+    else
+        WriteBatchByColumns();
     batchCount = 0;
+}
+
+void PixelLines::WriteBatchByColumns()
+{
+    for (int i = 0; i < batchCount; ++i) {
+        uchar *p = bits + batch[i].top * stride + batch[i].x * 4;
+        for (int64_t y = batch[i].top; y <= batch[i].bottom; ++y, p += stride)
+            *reinterpret_cast<uint32_t *>(p) = pixel;
+    }
+}
+
+// In a picture larger than the caches, writing the group's 16 columns row by row touches
+// each cache line once. The set of painted columns changes only where a run starts or ends,
+// so it is worked out once per band of rows between those edges, not once per pixel.
+void PixelLines::WriteBatchByRows()
+{
+    int64_t edges[2 * BatchSize];
+    int edgeCount = 0;
+    for (int i = 0; i < batchCount; ++i) {
+        edges[edgeCount++] = batch[i].top;
+        edges[edgeCount++] = batch[i].bottom + 1;
+    }
+    std::sort(edges, edges + edgeCount);
+    const int64_t group = batch[0].x & ~int64_t(15);
+    for (int e = 0; e + 1 < edgeCount; ++e) {
+        const int64_t bandTop = edges[e], bandEnd = edges[e + 1];
+        if (bandTop == bandEnd) continue;
+        uint32_t mask = 0;
+        for (int i = 0; i < batchCount; ++i)
+            if (batch[i].top <= bandTop && batch[i].bottom >= bandTop)
+                mask |= 1u << (batch[i].x - group);
+        if (mask == 0) continue;
+        const int first = std::countr_zero(mask);
+        const int end = 32 - std::countl_zero(mask);
+        const bool contiguous = std::popcount(mask) == end - first;
+        for (int64_t y = bandTop; y < bandEnd; ++y) {
+            uint32_t *row = reinterpret_cast<uint32_t *>(bits + y * stride) + group;
+            if (contiguous) {
+                std::fill(row + first, row + end, pixel);
+            } else {
+                for (uint32_t m = mask; m != 0; m &= m - 1)
+                    row[std::countr_zero(m)] = pixel;
+            }
+        }
+    }
 }
 
 // Steps j = 0 .. len-1 along the major axis (the longer one; x when both are equal) from the

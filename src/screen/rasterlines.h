@@ -12,9 +12,9 @@
 //
 // Vertical runs of one column that touch each other are merged before they are written, so a
 // dense trace (noise: many tall segments per column) paints each pixel once, and in a large
-// picture the merged runs of neighbouring columns are written row by row, a cache line at a
-// time. Painting is in
-// one colour at a time, so the result equals painting every segment on its own.
+// picture the merged runs of 16 neighbouring columns are written row by row, a cache line at a
+// time. Painting is in one colour at a time, so the result equals painting every segment on
+// its own.
 class PixelLines
 {
   public:
@@ -40,9 +40,12 @@ class PixelLines
     };
     static constexpr int BatchSize = 32;
     static constexpr int64_t LargePictureBytes = int64_t(1) << 20;
+    static constexpr int64_t TallRunPixels = 16; // average run height worth writing by rows
 
     void QueuePending();
     void WriteBatch();
+    void WriteBatchByColumns();
+    void WriteBatchByRows();
 
     void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     template <typename T>

@@ -30,9 +30,9 @@ void ReferenceLine(QImage &image, QPoint from, QPoint to)
     }
 }
 
-QImage Blank()
+QImage Blank(int scale = 1)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
+    QImage image(40 * scale, 30 * scale, QImage::Format_RGB32);
     image.fill(Back);
     return image;
 }
@@ -106,28 +106,32 @@ TEST(PixelLines, EndPointsAtTheEndsOfTheIntegerRangeKeepTheSlope)
 
 TEST(PixelLines, ClippedAndMergedLinesEqualTheReference)
 {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> near(-60, 100);
-    std::uniform_int_distribution<int> far(-30000, 30000);
-    for (int round = 0; round < 400; ++round) {
-        // A polyline like a trace: mostly near the picture, sometimes far outside it, with
-        // repeated columns so that vertical runs meet and overlap.
-        std::vector<QPoint> points;
-        for (int i = 0; i < 12; ++i) {
-            const bool farOut = round % 5 == 0 && i % 4 == 1;
-            const int x = farOut ? far(random) : (i % 3 == 0 ? near(random) : 10 + i % 2);
-            points.emplace_back(x, farOut ? far(random) : near(random));
+    // A small picture is written column by column, one larger than the caches row by row.
+    for (const int scale : {1, 20}) {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> near(-60 * scale, 100 * scale);
+        std::uniform_int_distribution<int> far(-30000 * scale, 30000 * scale);
+        for (int round = 0; round < 400; ++round) {
+            // A polyline like a trace: mostly near the picture, sometimes far outside it, with
+            // repeated columns so that vertical runs meet and overlap.
+            std::vector<QPoint> points;
+            for (int i = 0; i < 12; ++i) {
+                const bool farOut = round % 5 == 0 && i % 4 == 1;
+                const int x =
+                    farOut ? far(random) : (i % 3 == 0 ? near(random) : 10 * scale + i % 2);
+                points.emplace_back(x, farOut ? far(random) : near(random));
+            }
+            QImage fast = Blank(scale);
+            QImage reference = Blank(scale);
+            {
+                PixelLines lines(fast);
+                lines.SetColor(Ink);
+                lines.Polyline(points);
+            }
+            for (size_t i = 1; i < points.size(); ++i)
+                ReferenceLine(reference, points[i - 1], points[i]);
+            ASSERT_EQ(fast, reference) << "scale " << scale << ", round " << round;
         }
-        QImage fast = Blank();
-        QImage reference = Blank();
-        {
-            PixelLines lines(fast);
-            lines.SetColor(Ink);
-            lines.Polyline(points);
-        }
-        for (size_t i = 1; i < points.size(); ++i)
-            ReferenceLine(reference, points[i - 1], points[i]);
-        ASSERT_EQ(fast, reference) << "round " << round;
     }
 }
 
