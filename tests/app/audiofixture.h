@@ -10,6 +10,7 @@
 #include "platform/inifile.h"
 #include "platform/sim/scriptedbackend.h"
 #include "sound/Soundd5.h"
+#include "support/modalanswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,21 +24,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Runs answer on the next modal window as soon as it is up, from inside its event loop.
-inline void AnswerNextModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
 
 class AudioProgramTest : public ::testing::Test
 {

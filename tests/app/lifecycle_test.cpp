@@ -225,7 +225,7 @@ TEST_F(ProgramTest, UnwritableSettingsFileIsNamedTheProgramEndsAndNothingIsLost)
     {
         const WithoutWriteOverride guard;
         ASSERT_TRUE(guard.Effective()) << "cannot give up root's write override";
-        OnNextModal([&](QWidget *box) {
+        AnswerNextModal([&](QWidget *box) {
             message = static_cast<QMessageBox *>(box)->text();
             box->close();
         });
@@ -295,7 +295,7 @@ TEST_F(ProgramTest, CommentAndCalibrationDialogsChangeOnlyOnOk)
 {
     Start();
     const auto answerComment = [](const QString &text, bool ok) {
-        OnNextModal([text, ok](QWidget *dialog) {
+        AnswerNextModal([text, ok](QWidget *dialog) {
             dialog->findChild<QLineEdit *>("Edit1")->setText(text);
             dialog->findChild<QPushButton *>(ok ? "OKBtn" : "CancelBtn")->click();
         });
@@ -308,7 +308,7 @@ TEST_F(ProgramTest, CommentAndCalibrationDialogsChangeOnlyOnOk)
     Menu().Comment1->trigger();
     EXPECT_EQ(program->Screen().windowTitle(), QString(255, QLatin1Char('k')));
 
-    OnNextModal([](QWidget *dialog) {
+    AnswerNextModal([](QWidget *dialog) {
         dialog->findChild<QLineEdit *>("EichmV")->setText("500");
         dialog->findChild<QPushButton *>("OKBtn")->click();
     });

@@ -9,6 +9,7 @@
 #include "platform/sim/generatorbackend.h"
 #include "screen/Tuvodia1.h"
 #include "sound/Soundd5.h"
+#include "support/modalanswer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,21 +21,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Runs answer on the next modal window as soon as it is up, from inside its event loop.
-inline void OnNextModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
 
 inline QByteArray ReadBytes(const QString &path)
 {

@@ -11,6 +11,7 @@
 #include "app/mainmenu.h"
 #include "platform/alsa/alsabackend.h"
 #include "platform/sim/generatorbackend.h"
+#include "support/modalanswer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,21 +24,6 @@
 namespace {
 
 using namespace reliability;
-
-// Runs answer on the next modal dialog as soon as it is up, from inside its event loop.
-void AnswerNextModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
 
 struct Choice
 {

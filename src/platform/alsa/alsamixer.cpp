@@ -3,6 +3,7 @@
 #include "platform/alsa/alsalib.h"
 #include "platform/alsa/alsamixermap.h"
 #include "platform/capsname.h"
+#include "platform/selectormixer.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -13,14 +14,7 @@
 
 namespace {
 
-constexpr uint32_t RecordingLineId = 0xFFFF0000;
-constexpr uint32_t SelectorId = 1;
-constexpr uint32_t FirstVolumeId = 2;
-
-uint32_t sourceLineId(uint32_t s)
-{
-    return (s + 1) << 16;
-}
+using namespace selectormixer;
 
 QString elementName(snd_mixer_elem_t *elem)
 {
@@ -54,26 +48,16 @@ class AlsaMixer final : public Mixer
     int getDestination(uint32_t d, MixerLine &line) override
     {
         if (d != 0) return MIXER_INVALLINE;
-        line = MixerLine{};
-        line.dwLineID = RecordingLineId;
-        line.fdwLine = MIXERLINE_LINEF_ACTIVE;
-        line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
-        line.cConnections = static_cast<uint32_t>(sources.size());
-        line.cControls = 1;
-        line.szName = QStringLiteral("Capture");
+        line = RecordingDestination(static_cast<uint32_t>(sources.size()),
+                                    QStringLiteral("Capture"));
         return MIXER_NOERROR;
     }
 
     int getSource(uint32_t d, uint32_t s, MixerLine &line) override
     {
         if (d != 0 || s >= sources.size()) return MIXER_INVALLINE;
-        line = MixerLine{};
-        line.dwSource = s;
-        line.dwLineID = sourceLineId(s);
-        line.fdwLine = MIXERLINE_LINEF_ACTIVE;
-        line.dwComponentType = SourceComponentType(sources[s].name);
-        line.cControls = sources[s].volume ? 1 : 0;
-        line.szName = sources[s].name;
+        line = SourceLine(s, SourceComponentType(sources[s].name), sources[s].volume ? 1 : 0,
+                          sources[s].name);
         return MIXER_NOERROR;
     }
 
@@ -85,8 +69,8 @@ class AlsaMixer final : public Mixer
             control = {SelectorId, MIXERCONTROL_CONTROLTYPE_MUX,
                        static_cast<uint32_t>(sources.size()), selectorName};
         } else {
-            const uint32_t s = (lineId >> 16) - 1;
-            if (s >= sources.size() || lineId != sourceLineId(s)) return MIXER_INVALLINE;
+            const uint32_t s = SourceOfLine(lineId, static_cast<uint32_t>(sources.size()));
+            if (s == sources.size()) return MIXER_INVALLINE;
             if (sources[s].volume)
                 control = {FirstVolumeId + s, MIXERCONTROL_CONTROLTYPE_VOLUME, 0,
                            sources[s].volumeName};

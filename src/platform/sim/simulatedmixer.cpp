@@ -1,5 +1,6 @@
 #include "platform/sim/simulatedmixer.h"
 
+#include "platform/selectormixer.h"
 #include "platform/sim/generatorinput.h"
 
 #include <QPointer>
@@ -9,15 +10,9 @@
 
 namespace {
 
-constexpr uint32_t RecordingLineId = 0xFFFF0000;
-constexpr uint32_t SelectorId = 1;
-constexpr uint32_t FirstVolumeId = 2;
-constexpr uint32_t Sources = GeneratorInput::SourceCount;
+using namespace selectormixer;
 
-uint32_t sourceLineId(uint32_t s)
-{
-    return (s + 1) << 16;
-}
+constexpr uint32_t Sources = GeneratorInput::SourceCount;
 
 uint32_t componentType(uint32_t s)
 {
@@ -56,26 +51,15 @@ class SimulatedMixer final : public Mixer
     int getDestination(uint32_t d, MixerLine &line) override
     {
         if (d != 0) return MIXER_INVALLINE;
-        line = MixerLine{};
-        line.dwLineID = RecordingLineId;
-        line.fdwLine = MIXERLINE_LINEF_ACTIVE;
-        line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
-        line.cConnections = Sources;
-        line.cControls = 1;
-        line.szName = QStringLiteral("Recording");
+        line = RecordingDestination(Sources, QStringLiteral("Recording"));
         return MIXER_NOERROR;
     }
 
     int getSource(uint32_t d, uint32_t s, MixerLine &line) override
     {
         if (d != 0 || s >= Sources) return MIXER_INVALLINE;
-        line = MixerLine{};
-        line.dwSource = s;
-        line.dwLineID = sourceLineId(s);
-        line.fdwLine = MIXERLINE_LINEF_ACTIVE;
-        line.dwComponentType = componentType(s);
-        line.cControls = 1;
-        line.szName = QString::fromLatin1(GeneratorInput::SourceName(static_cast<int>(s)));
+        line = SourceLine(s, componentType(s), 1,
+                          QString::fromLatin1(GeneratorInput::SourceName(static_cast<int>(s))));
         return MIXER_NOERROR;
     }
 
@@ -87,8 +71,8 @@ class SimulatedMixer final : public Mixer
             control = {SelectorId, MIXERCONTROL_CONTROLTYPE_MUX, Sources,
                        QStringLiteral("Recording source")};
         } else {
-            const uint32_t s = (lineId >> 16) - 1;
-            if (s >= Sources || lineId != sourceLineId(s)) return MIXER_INVALLINE;
+            const uint32_t s = SourceOfLine(lineId, Sources);
+            if (s == Sources) return MIXER_INVALLINE;
             control = {FirstVolumeId + s, MIXERCONTROL_CONTROLTYPE_VOLUME, 0,
                        QStringLiteral("Volume")};
         }
