@@ -11,6 +11,7 @@
 #include "dialogs/udcoffset.h"
 #include "platform/inifile.h"
 #include "screen/blinkbm.h"
+#include "support/withoutfileoverride.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,37 +25,10 @@
 #include <QToolButton>
 
 #include <cmath>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-
-// Root writes any file; within its scope this thread gives up that right, so that a read-only
-// file and directory stop root as they stop everyone else. Does nothing for other users.
-class WithoutWriteOverride
-{
-  public:
-    WithoutWriteOverride()
-    {
-        if (geteuid() != 0 || syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct reduced[2];
-        std::copy(std::begin(saved_), std::end(saved_), reduced);
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~WithoutWriteOverride()
-    {
-        if (dropped_) syscall(SYS_capset, &header_, saved_);
-    }
-    bool Effective() const { return geteuid() != 0 || dropped_; }
-
-  private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
-};
 
 auto Fields(const ScopeSettings &r)
 {
@@ -223,7 +197,7 @@ TEST_F(ProgramTest, UnwritableSettingsFileIsNamedTheProgramEndsAndNothingIsLost)
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
     QString message;
     {
-        const WithoutWriteOverride guard;
+        const WithoutFileOverride guard;
         ASSERT_TRUE(guard.Effective()) << "cannot give up root's write override";
         AnswerNextModal([&](QWidget *box) {
             message = static_cast<QMessageBox *>(box)->text();

@@ -2,6 +2,7 @@
 // into, a full disk, and saves killed at random points.
 #include "platform/inifile.h"
 #include "savedversions.h"
+#include "support/withoutfileoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,13 +14,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <random>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,32 +57,6 @@ void SaveValue(const QString &path, const QString &value)
     ini.UpdateFile();
 }
 
-// Takes from this thread the capabilities with which root writes into any directory, and gives
-// them back at the end of its scope; for other users it does nothing.
-class WithoutOverride
-{
-  public:
-    WithoutOverride()
-    {
-        if (geteuid() != 0) return;
-        if (syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct reduced[2];
-        std::memcpy(reduced, saved_, sizeof reduced);
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~WithoutOverride()
-    {
-        if (dropped_) syscall(SYS_capset, &header_, saved_);
-    }
-    bool Effective() const { return geteuid() != 0 || dropped_; }
-
-  private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
-};
-
 TEST(IniFileFaults, UnwritableDirectoryKeepsTheOldFileAndTellsWhy)
 {
     QTemporaryDir dir;
@@ -96,7 +69,7 @@ TEST(IniFileFaults, UnwritableDirectoryKeepsTheOldFileAndTellsWhy)
     for (const char *sub : {"old", "none"})
         ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(QString::fromLatin1(sub))), 0555), 0);
     {
-        const WithoutOverride guard;
+        const WithoutFileOverride guard;
         ASSERT_TRUE(guard.Effective()) << "cannot give up root's write override";
         for (const QString &path : {existing, missing}) {
             IniFile ini(path, QLatin1Char('.'));
