@@ -43,7 +43,8 @@ class VanishingDevice
     virtual QString install() = 0;
     virtual void vanish() = 0;
     virtual void comeBack() = 0;
-    // What the status line must name once a start has failed.
+    // What the status line must name at the watchdog's stop, and once a start has failed.
+    virtual QString stopReason() const = 0;
     virtual QString reason() const = 0;
     // Ticks the device itself may take for its first data after an open.
     virtual int firstDataTicks() const { return SecondTicks; }
@@ -76,6 +77,8 @@ class ScriptedDevice : public VanishingDevice
         backend_->clearFailure(wave::ScriptedOp::Open);
         feeder_.start(10);
     }
+    // The stream just falls silent.
+    QString stopReason() const override { return QStringLiteral("no data from the input device"); }
     QString reason() const override { return QStringLiteral("the device was unplugged"); }
 
   private:
@@ -99,6 +102,7 @@ class UnpluggedAlsaDevice : public VanishingDevice
     }
     void vanish() override { seam_.setPlugged(false); }
     void comeBack() override { seam_.setPlugged(true); }
+    QString stopReason() const override { return reason(); }
     QString reason() const override { return QStringLiteral("No such device"); }
 
   private:
@@ -119,6 +123,7 @@ class SoundServerDevice : public VanishingDevice
     }
     void vanish() override { server_.stop(); }
     void comeBack() override { ASSERT_EQ(server_.start(), QString()); }
+    QString stopReason() const override { return reason(); }
     QString reason() const override { return QStringLiteral("tuvo_pulse"); }
     // A sound server's first data may take up to 2 s.
     int firstDataTicks() const override { return WatchdogTicks; }
@@ -160,7 +165,7 @@ TEST_P(DeviceLoss, StopsWithAReasonIdlesAndResumesWhenTheDeviceIsBack)
     EXPECT_LE(live.ticks() - clock.lastBlockTick(), WatchdogTicks + 2);
 
     // The stop says why at once: what the device reported, or that it fell silent.
-    EXPECT_GT(live.status().size(), QStringLiteral("not running ").size());
+    EXPECT_TRUE(live.status().contains(device->stopReason())) << live.status().toStdString();
     std::printf("at the stop: %s\n", qPrintable(live.status()));
 
     // Stopped for another watchdog period, then a start is tried every 10 ticks; the failing
