@@ -51,27 +51,17 @@ bool configured(const char *pcmName)
 void addCards(std::vector<DeviceEntry> &list, bool capture)
 {
     auto stream = capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
-    for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) {
-        snd_ctl_t *ctl = nullptr;
-        if (snd_ctl_open(&ctl, ("hw:" + std::to_string(card)).c_str(), 0) < 0) continue;
-        snd_ctl_card_info_t *info;
-        snd_ctl_card_info_alloca(&info);
-        std::string cardName = "Card " + std::to_string(card);
-        if (snd_ctl_card_info(ctl, info) == 0) cardName = snd_ctl_card_info_get_name(info);
-        for (int dev = -1; snd_ctl_pcm_next_device(ctl, &dev) == 0 && dev >= 0;) {
-            snd_pcm_info_t *pcmInfo;
-            snd_pcm_info_alloca(&pcmInfo);
-            snd_pcm_info_set_device(pcmInfo, static_cast<unsigned>(dev));
-            snd_pcm_info_set_subdevice(pcmInfo, 0);
-            snd_pcm_info_set_stream(pcmInfo, stream);
-            if (snd_ctl_pcm_info(ctl, pcmInfo) < 0) continue; // no such direction here
-            std::string name = cardName;
-            if (dev > 0) name += " " + std::to_string(dev);
+    ForEachCardDevice([&](snd_ctl_t *ctl, int card, int dev, const std::string &name) {
+        snd_pcm_info_t *pcmInfo;
+        snd_pcm_info_alloca(&pcmInfo);
+        snd_pcm_info_set_device(pcmInfo, static_cast<unsigned>(dev));
+        snd_pcm_info_set_subdevice(pcmInfo, 0);
+        snd_pcm_info_set_stream(pcmInfo, stream);
+        if (snd_ctl_pcm_info(ctl, pcmInfo) == 0) // the device has this direction
             probe(list, "plughw:" + std::to_string(card) + "," + std::to_string(dev), name,
                   capture);
-        }
-        snd_ctl_close(ctl);
-    }
+        return false;
+    });
 }
 
 } // namespace

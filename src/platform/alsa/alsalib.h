@@ -2,6 +2,7 @@
 #pragma once
 
 #include <alsa/asoundlib.h>
+#include <functional>
 #include <string>
 
 namespace wave::alsa {
@@ -14,5 +15,12 @@ void SilenceAlsaLib();
 snd_pcm_format_t SampleFormat(unsigned bits);
 
 std::string AlsaText(int err);
+
+// Each PCM device of each card, with the card's control interface open and the name the device
+// is listed under: the card's name, followed by the device number for every device but 0.
+// Stops at the first visit that returns true.
+void ForEachCardDevice(
+    const std::function<bool(snd_ctl_t *ctl, int card, int device, const std::string &name)>
+        &visit);
 
 } // namespace wave::alsa

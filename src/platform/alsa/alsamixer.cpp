@@ -304,19 +304,11 @@ std::string AlsaMixerCtlOfDevice(const std::string &productName)
         wave::CopyCapsName(field, name);
         return productName == field;
     };
-    for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) {
-        const std::string ctlName = "hw:" + std::to_string(card);
-        snd_ctl_t *ctl = nullptr;
-        if (snd_ctl_open(&ctl, ctlName.c_str(), 0) < 0) continue;
-        snd_ctl_card_info_t *info;
-        snd_ctl_card_info_alloca(&info);
-        std::string cardName = "Card " + std::to_string(card);
-        if (snd_ctl_card_info(ctl, info) == 0) cardName = snd_ctl_card_info_get_name(info);
-        bool match = false;
-        for (int dev = -1; !match && snd_ctl_pcm_next_device(ctl, &dev) == 0 && dev >= 0;)
-            match = named(dev > 0 ? cardName + " " + std::to_string(dev) : cardName);
-        snd_ctl_close(ctl);
-        if (match) return ctlName;
-    }
-    return "default";
+    std::string ctlName = "default";
+    wave::alsa::ForEachCardDevice([&](snd_ctl_t *, int card, int, const std::string &name) {
+        if (!named(name)) return false;
+        ctlName = "hw:" + std::to_string(card);
+        return true;
+    });
+    return ctlName;
 }
