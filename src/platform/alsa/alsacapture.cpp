@@ -66,10 +66,7 @@ MMRESULT Capture::start()
 MMRESULT Capture::stop()
 {
     if (mode_ == Mode::Running) pump(); // what the device holds was recorded before the stop
-    if (mode_ == Mode::Gone) return MMSYSERR_NOERROR;
-    halt();
-    if (int err = pcm_->drop(); err < 0) return status(err, "stopping the capture");
-    return MMSYSERR_NOERROR;
+    return reset();
 }
 
 MMRESULT Capture::reset()
@@ -205,9 +202,9 @@ void Capture::lose(int err, const std::string &what)
 {
     halt();
     mode_ = Mode::Gone;
-    std::string text = pcm_->errorText(err);
-    goneCode_ = AlsaStatus(err, what + " on " + device_, text);
-    goneReason_ = "ALSA: " + what + " on " + device_ + ": " + text;
+    // Recorded now, given out by the next start and by lostReason.
+    goneCode_ = AlsaCode(err);
+    goneReason_ = AlsaReason(what + " on " + device_, pcm_->errorText(err));
 }
 
 void Capture::halt()

@@ -44,8 +44,11 @@ using PcmOpener = std::function<MMRESULT(const std::string &device, const WAVEFO
 MMRESULT OpenCapturePcm(const std::string &device, const WAVEFORMATEX &format,
                         std::unique_ptr<Pcm> &pcm);
 
-// The status code for an ALSA error of an operation on a device; the reason (operation, device,
-// ALSA's text) goes with it. fallback is the code of errors with no closer match.
+// The status code for an ALSA error; fallback is the code of errors with no closer match.
+MMRESULT AlsaCode(int err, MMRESULT fallback = MMSYSERR_ERROR);
+// The reason given with an ALSA error of an operation on a device.
+std::string AlsaReason(const std::string &what, const std::string &alsaText);
+// AlsaCode, with AlsaReason recorded for the call about to return it.
 MMRESULT AlsaStatus(int err, const std::string &what, const std::string &alsaText,
                     MMRESULT fallback = MMSYSERR_ERROR);
 

@@ -4,28 +4,33 @@
 
 namespace wave::alsa {
 
-MMRESULT AlsaStatus(int err, const std::string &what, const std::string &alsaText,
-                    MMRESULT fallback)
+MMRESULT AlsaCode(int err, MMRESULT fallback)
 {
-    MMRESULT code = fallback;
     switch (-err) {
     case EBUSY:
     case EAGAIN:
-        code = MMSYSERR_ALLOCATED;
-        break;
+        return MMSYSERR_ALLOCATED;
     case ENOENT:
     case ENODEV:
     case ENXIO:
     case ESHUTDOWN:
-        code = MMSYSERR_NODRIVER;
-        break;
+        return MMSYSERR_NODRIVER;
     case ENOMEM:
-        code = MMSYSERR_NOMEM;
-        break;
+        return MMSYSERR_NOMEM;
     default:
-        break;
+        return fallback;
     }
-    return Fail(code, "ALSA: " + what + ": " + alsaText);
+}
+
+std::string AlsaReason(const std::string &what, const std::string &alsaText)
+{
+    return "ALSA: " + what + ": " + alsaText;
+}
+
+MMRESULT AlsaStatus(int err, const std::string &what, const std::string &alsaText,
+                    MMRESULT fallback)
+{
+    return Fail(AlsaCode(err, fallback), AlsaReason(what, alsaText));
 }
 
 } // namespace wave::alsa
