@@ -1,10 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace wave {
 
 // Copies a device name into a capabilities field: at most 31 bytes, whole UTF-8 characters, NUL.
 void CopyCapsName(char (&field)[32], std::string_view name);
+
+// Fills the name, the dwFormats mask and the channels of a stereo device's capabilities record.
+template <typename Caps> void FillCaps(Caps &caps, std::string_view name, uint32_t formats)
+{
+    CopyCapsName(caps.szPname, name);
+    caps.dwFormats = formats;
+    caps.wChannels = 2;
+}
 
 } // namespace wave

@@ -18,17 +18,13 @@ std::shared_ptr<Backend> Backend::SystemDevices()
 
 MMRESULT Backend::inputCaps(unsigned index, WAVEINCAPSA &caps)
 {
-    CopyCapsName(caps.szPname, inputs_.at(index).name);
-    caps.dwFormats = inputs_.at(index).formats;
-    caps.wChannels = 2;
+    FillCaps(caps, inputs_.at(index).name, inputs_.at(index).formats);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT Backend::outputCaps(unsigned index, WAVEOUTCAPSA &caps)
 {
-    CopyCapsName(caps.szPname, outputs_.at(index).name);
-    caps.dwFormats = outputs_.at(index).formats;
-    caps.wChannels = 2;
+    FillCaps(caps, outputs_.at(index).name, outputs_.at(index).formats);
     return MMSYSERR_NOERROR;
 }
 

@@ -115,9 +115,7 @@ void GeneratorBackend::tick()
 
 MMRESULT GeneratorBackend::inputCaps(unsigned, WAVEINCAPSA &caps)
 {
-    CopyCapsName(caps.szPname, DeviceName);
-    caps.dwFormats = 0xFFFFF; // every rate, channel count and width the mask can name
-    caps.wChannels = 2;
+    FillCaps(caps, DeviceName, 0xFFFFF); // every rate, channel count and width the mask names
     return MMSYSERR_NOERROR;
 }
 

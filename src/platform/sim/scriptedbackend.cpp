@@ -35,7 +35,6 @@ class ScriptedBackend::Stream : public CaptureStream
         }
         return done;
     }
-    void completePartial() { sink_.flush(); }
     bool running = false;
 
   private:
@@ -78,11 +77,6 @@ size_t ScriptedBackend::deliver(const void *data, size_t size)
     return streams_.back()->deliver(static_cast<const char *>(data), size);
 }
 
-void ScriptedBackend::completePartial()
-{
-    if (!streams_.empty()) streams_.back()->completePartial();
-}
-
 int ScriptedBackend::openDevices() const
 {
     return static_cast<int>(streams_.size());
@@ -96,18 +90,14 @@ bool ScriptedBackend::running() const
 MMRESULT ScriptedBackend::inputCaps(unsigned index, WAVEINCAPSA &caps)
 {
     if (MMRESULT r = call(ScriptedOp::GetDevCaps)) return r;
-    CopyCapsName(caps.szPname, inputs_.at(index).name);
-    caps.dwFormats = inputs_.at(index).formats;
-    caps.wChannels = 2;
+    FillCaps(caps, inputs_.at(index).name, inputs_.at(index).formats);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT ScriptedBackend::outputCaps(unsigned index, WAVEOUTCAPSA &caps)
 {
     if (MMRESULT r = call(ScriptedOp::GetDevCaps)) return r;
-    CopyCapsName(caps.szPname, outputs_.at(index).name);
-    caps.dwFormats = outputs_.at(index).formats;
-    caps.wChannels = 2;
+    FillCaps(caps, outputs_.at(index).name, outputs_.at(index).formats);
     return MMSYSERR_NOERROR;
 }
 

@@ -40,8 +40,6 @@ class ScriptedBackend : public Backend
     // Writes bytes into the queued buffers of the most recently opened device that is still
     // open, completing each buffer that becomes full. Returns how many bytes found room.
     size_t deliver(const void *data, size_t size);
-    // Completes that device's oldest queued buffer with the bytes it holds so far.
-    void completePartial();
 
     // How often an operation was asked for, failures included.
     int calls(ScriptedOp op) const { return calls_[static_cast<size_t>(op)]; }

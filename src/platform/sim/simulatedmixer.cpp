@@ -1,6 +1,7 @@
 #include "platform/sim/simulatedmixer.h"
 
 #include "platform/selectormixer.h"
+#include "platform/sim/generatorbackend.h"
 #include "platform/sim/generatorinput.h"
 
 #include <QPointer>
@@ -43,7 +44,7 @@ class SimulatedMixer final : public Mixer
 
     int getDevCaps(MixerCaps &caps) override
     {
-        caps.szPname = QStringLiteral("Signal generator");
+        caps.szPname = QString::fromLatin1(wave::GeneratorBackend::DeviceName);
         caps.cDestinations = 1;
         return MIXER_NOERROR;
     }
