@@ -77,6 +77,7 @@ void TSettingsFile::SaveSettings()
 void TSettingsFile::ReadMain(const IniFile &ini)
 {
     const QString &s = MainSection;
+    const TWindowSettings def;
     TWindowSettings &w = window_;
     TScopeControl &c = control_;
     w.SURFACECOLOR = ini.ReadInteger(s, QStringLiteral("SURFACECOLOR"), w.SURFACECOLOR);
@@ -91,14 +92,14 @@ void TSettingsFile::ReadMain(const IniFile &ini)
     devices_.SelectInDevice(static_cast<unsigned>(ini.ReadInteger(s, QStringLiteral("InDev"), 0)));
     devices_.SelectOutDevice(
         static_cast<unsigned>(ini.ReadInteger(s, QStringLiteral("OutDev"), 0)));
-    w.audioinchannel = ini.ReadInteger(s, QStringLiteral("audioinchannel"), -1);
+    w.audioinchannel = ini.ReadInteger(s, QStringLiteral("audioinchannel"), def.audioinchannel);
     autoRate_.dedipoints = std::clamp(ini.ReadInteger(s, QStringLiteral("dedipoints"), 1000),
                                       MinDedipoints, MaxDedipoints);
     c.EichFaktor_mVss = ReadEichFaktor(ini, s);
-    w.lang = LanguageLetter(ini.ReadString(s, QStringLiteral("lang"), QStringLiteral("e")));
-    w.textFname = ini.ReadString(s, QStringLiteral("textFname"), QStringLiteral("tuvodat.txt"));
-    w.SEPARATOR = ini.ReadString(s, QStringLiteral("SEPARATOR"), QStringLiteral(","));
-    w.Comment = ini.ReadString(s, QStringLiteral("Comment"), QString());
+    w.lang = LanguageLetter(ini.ReadString(s, QStringLiteral("lang"), QString(def.lang)));
+    w.textFname = ini.ReadString(s, QStringLiteral("textFname"), def.textFname);
+    w.SEPARATOR = ini.ReadString(s, QStringLiteral("SEPARATOR"), def.SEPARATOR);
+    w.Comment = ini.ReadString(s, QStringLiteral("Comment"), def.Comment);
 }
 
 void TSettingsFile::WriteMain(IniFile &ini)
@@ -128,28 +129,29 @@ void TSettingsFile::WriteMain(IniFile &ini)
 
 void TSettingsFile::ReadScopeSettings(const IniFile &ini, const QString &s, ScopeSettings &r)
 {
-    r.PegCha1Idx = ini.ReadInteger(s, QStringLiteral("PegCha1Idx"), 12);
-    r.PegCha2Idx = ini.ReadInteger(s, QStringLiteral("PegCha2Idx"), 12);
-    r.Cha1On = ini.ReadBool(s, QStringLiteral("Cha1On"), true);
-    r.Cha2On = ini.ReadBool(s, QStringLiteral("Cha2On"), true);
-    r.Cha1gnd = ini.ReadBool(s, QStringLiteral("Cha1gnd"), false);
-    r.Cha2gnd = ini.ReadBool(s, QStringLiteral("Cha2gnd"), false);
-    r.Cha1inv = ini.ReadBool(s, QStringLiteral("Cha1inv"), false);
-    r.Cha2inv = ini.ReadBool(s, QStringLiteral("Cha2inv"), false);
-    r.Cha1pos = ReadFraction(ini, s, QStringLiteral("Cha1pos"), 0.25);
-    r.Cha2pos = ReadFraction(ini, s, QStringLiteral("Cha2pos"), 0.75);
-    r.Add12 = ini.ReadBool(s, QStringLiteral("Add12"), false);
-    r.VperDia = ini.ReadInteger(s, QStringLiteral("VperDia"), 512);
-    r.triggAuto = ini.ReadBool(s, QStringLiteral("triggAuto"), true);
-    r.triggSlopeP = ini.ReadBool(s, QStringLiteral("triggSlopeP"), true);
-    r.triggCha1 = ini.ReadBool(s, QStringLiteral("triggCha1"), true);
-    r.triggLev = ReadFraction(ini, s, QStringLiteral("triggLev"), 0.495);
+    const ScopeSettings def;
+    r.PegCha1Idx = ini.ReadInteger(s, QStringLiteral("PegCha1Idx"), def.PegCha1Idx);
+    r.PegCha2Idx = ini.ReadInteger(s, QStringLiteral("PegCha2Idx"), def.PegCha2Idx);
+    r.Cha1On = ini.ReadBool(s, QStringLiteral("Cha1On"), def.Cha1On);
+    r.Cha2On = ini.ReadBool(s, QStringLiteral("Cha2On"), def.Cha2On);
+    r.Cha1gnd = ini.ReadBool(s, QStringLiteral("Cha1gnd"), def.Cha1gnd);
+    r.Cha2gnd = ini.ReadBool(s, QStringLiteral("Cha2gnd"), def.Cha2gnd);
+    r.Cha1inv = ini.ReadBool(s, QStringLiteral("Cha1inv"), def.Cha1inv);
+    r.Cha2inv = ini.ReadBool(s, QStringLiteral("Cha2inv"), def.Cha2inv);
+    r.Cha1pos = ReadFraction(ini, s, QStringLiteral("Cha1pos"), def.Cha1pos);
+    r.Cha2pos = ReadFraction(ini, s, QStringLiteral("Cha2pos"), def.Cha2pos);
+    r.Add12 = ini.ReadBool(s, QStringLiteral("Add12"), def.Add12);
+    r.VperDia = ini.ReadInteger(s, QStringLiteral("VperDia"), def.VperDia);
+    r.triggAuto = ini.ReadBool(s, QStringLiteral("triggAuto"), def.triggAuto);
+    r.triggSlopeP = ini.ReadBool(s, QStringLiteral("triggSlopeP"), def.triggSlopeP);
+    r.triggCha1 = ini.ReadBool(s, QStringLiteral("triggCha1"), def.triggCha1);
+    r.triggLev = ReadFraction(ini, s, QStringLiteral("triggLev"), def.triggLev);
     // One switch for all three sections: the last section read decides.
     control_.AutoSampleRate = ini.ReadBool(s, QStringLiteral("AutoSampleRate"), true);
-    r.timeBidx = ini.ReadInteger(s, QStringLiteral("timeBidx"), 4);
-    r.triggdelayTime = ini.ReadFloat(s, QStringLiteral("triggdelayTime"), 0);
-    r.triggdelayStore = ini.ReadBool(s, QStringLiteral("triggdelayStore"), false);
-    r.triggdelaySingle = ini.ReadBool(s, QStringLiteral("triggdelaySingle"), false);
+    r.timeBidx = ini.ReadInteger(s, QStringLiteral("timeBidx"), def.timeBidx);
+    r.triggdelayTime = ini.ReadFloat(s, QStringLiteral("triggdelayTime"), def.triggdelayTime);
+    r.triggdelayStore = ini.ReadBool(s, QStringLiteral("triggdelayStore"), def.triggdelayStore);
+    r.triggdelaySingle = ini.ReadBool(s, QStringLiteral("triggdelaySingle"), def.triggdelaySingle);
 }
 
 void TSettingsFile::WriteScopeSettings(IniFile &ini, const QString &s, const ScopeSettings &r)
