@@ -1,5 +1,6 @@
 #include "app/controlpanel.h"
 
+#include "app/scopepanel.h"
 #include "app/spinbutton.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ QLabel *Readout(QWidget *parent, int left, int top, int width, int height)
     return panel;
 }
 
-QSlider *TrackBar(QWidget *parent, Qt::Orientation orientation, int max, int position)
+QSlider *Slider(QWidget *parent, Qt::Orientation orientation, int max, int position)
 {
     auto *bar = new QSlider(orientation, parent);
     bar->setRange(0, max);
@@ -170,10 +171,10 @@ TControlPanel::TControlPanel(QWidget *parent) : QWidget(parent)
     Bsinglereset = Place(new QPushButton(p), 499, 47, 13, 13);
     Bsinglereset->setFocusPolicy(Qt::TabFocus);
 
-    TBtriggpos = Place(TrackBar(p, Qt::Vertical, VerticalTrackMax, 0), 283, 7, 25, 118);
-    TBCha1pos = Place(TrackBar(p, Qt::Vertical, VerticalTrackMax, 0), 283, 136, 25, 110);
-    TBcha2pos = Place(TrackBar(p, Qt::Vertical, VerticalTrackMax, 0), 469, 136, 25, 110);
-    TBxpos = Place(TrackBar(p, Qt::Horizontal, HorizontalTrackMax, 500), 95, 264, 150, 22);
+    TBtriggpos = Place(Slider(p, Qt::Vertical, VerticalTrackMax, 0), 283, 7, 25, 118);
+    TBCha1pos = Place(Slider(p, Qt::Vertical, VerticalTrackMax, 0), 283, 136, 25, 110);
+    TBcha2pos = Place(Slider(p, Qt::Vertical, VerticalTrackMax, 0), 469, 136, 25, 110);
+    TBxpos = Place(Slider(p, Qt::Horizontal, HorizontalTrackMax, 500), 95, 264, 150, 22);
 
     Billum = Place(new QPushButton(QStringLiteral("цвет."), p), 2, 263, 33, 22);
     Bmag = Place(new QPushButton(QStringLiteral("x10"), p), 40, 263, 49, 22);

@@ -19,8 +19,6 @@ class TControlPanel : public QWidget
   public:
     static constexpr int ClientWidth = 602;
     static constexpr int ClientHeight = 286;
-    static constexpr int VerticalTrackMax = 800;
-    static constexpr int HorizontalTrackMax = 1000;
 
     explicit TControlPanel(QWidget *parent = nullptr);
 

@@ -9,11 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int kVerticalTrackMax = 800;
-constexpr int kHorizontalTrackMax = 1000;
-} // namespace
-
 TScopeControl::TScopeControl(ScopePanel &panel, ScopeScreen &screen, CaptureEngine &engine,
                              TAutoRate &autoRate)
     : panel_(panel), screen_(screen), engine_(engine), autoRate_(autoRate)
@@ -79,14 +74,14 @@ void TScopeControl::SetCha2inv(bool on)
 void TScopeControl::SetCha1pos(double fraction)
 {
     cur.Cha1pos = fraction;
-    if (auto snapped = MoveTrack(TrackBar::TBCha1pos, kVerticalTrackMax, fraction))
+    if (auto snapped = MoveTrack(TrackBar::TBCha1pos, VerticalTrackMax, fraction))
         SetCha1pos(*snapped);
 }
 
 void TScopeControl::SetCha2pos(double fraction)
 {
     cur.Cha2pos = fraction;
-    if (auto snapped = MoveTrack(TrackBar::TBcha2pos, kVerticalTrackMax, fraction))
+    if (auto snapped = MoveTrack(TrackBar::TBcha2pos, VerticalTrackMax, fraction))
         SetCha2pos(*snapped);
 }
 
@@ -135,7 +130,7 @@ void TScopeControl::SetTriggCha2(bool on)
 void TScopeControl::SetTriggLev(double fraction)
 {
     cur.triggLev = fraction;
-    if (auto snapped = MoveTrack(TrackBar::TBtriggpos, kVerticalTrackMax, fraction))
+    if (auto snapped = MoveTrack(TrackBar::TBtriggpos, VerticalTrackMax, fraction))
         SetTriggLev(*snapped);
 }
 
@@ -214,7 +209,7 @@ void TScopeControl::SetSetInScreen(bool on)
 void TScopeControl::SetXpos(double fraction)
 {
     xpos = fraction;
-    if (auto snapped = MoveTrack(TrackBar::TBxpos, kHorizontalTrackMax, fraction)) {
+    if (auto snapped = MoveTrack(TrackBar::TBxpos, HorizontalTrackMax, fraction)) {
         SetXpos(*snapped); // the track bar's handler, which also moves the screen
         return;
     }

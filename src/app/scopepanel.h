@@ -40,11 +40,15 @@ enum class CheckItem {
 };
 
 enum class TrackBar {
-    TBtriggpos, // vertical, 0..800
-    TBCha1pos,  // vertical, 0..800
-    TBcha2pos,  // vertical, 0..800
-    TBxpos,     // horizontal, 0..1000
+    TBtriggpos, // vertical
+    TBCha1pos,  // vertical
+    TBcha2pos,  // vertical
+    TBxpos,     // horizontal
 };
+
+// Track bar positions run from 0 to these.
+constexpr int VerticalTrackMax = 800;
+constexpr int HorizontalTrackMax = 1000;
 
 // Buttons whose font shows their state: bold yellow when on, regular olive when off.
 enum class ToggleButton { Billum, Bmag };

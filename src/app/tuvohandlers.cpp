@@ -209,23 +209,22 @@ void TTuvoForm::BsingleresetClick()
 
 void TTuvoForm::TBtriggposChange()
 {
-    scope_.control.SetTriggLev(double(panel_->TBtriggpos->value()) /
-                               TControlPanel::VerticalTrackMax);
+    scope_.control.SetTriggLev(double(panel_->TBtriggpos->value()) / VerticalTrackMax);
 }
 
 void TTuvoForm::TBCha1posChange()
 {
-    scope_.control.SetCha1pos(double(panel_->TBCha1pos->value()) / TControlPanel::VerticalTrackMax);
+    scope_.control.SetCha1pos(double(panel_->TBCha1pos->value()) / VerticalTrackMax);
 }
 
 void TTuvoForm::TBcha2posChange()
 {
-    scope_.control.SetCha2pos(double(panel_->TBcha2pos->value()) / TControlPanel::VerticalTrackMax);
+    scope_.control.SetCha2pos(double(panel_->TBcha2pos->value()) / VerticalTrackMax);
 }
 
 void TTuvoForm::TBxposChange()
 {
-    scope_.control.SetXpos(double(panel_->TBxpos->value()) / TControlPanel::HorizontalTrackMax);
+    scope_.control.SetXpos(double(panel_->TBxpos->value()) / HorizontalTrackMax);
 }
 
 void TTuvoForm::BillumClick()
