@@ -73,16 +73,12 @@ void TScopeControl::SetCha2inv(bool on)
 
 void TScopeControl::SetCha1pos(double fraction)
 {
-    cur.Cha1pos = fraction;
-    if (auto snapped = MoveTrack(TrackBar::TBCha1pos, VerticalTrackMax, fraction))
-        SetCha1pos(*snapped);
+    cur.Cha1pos = MoveTrack(TrackBar::TBCha1pos, VerticalTrackMax, fraction).value_or(fraction);
 }
 
 void TScopeControl::SetCha2pos(double fraction)
 {
-    cur.Cha2pos = fraction;
-    if (auto snapped = MoveTrack(TrackBar::TBcha2pos, VerticalTrackMax, fraction))
-        SetCha2pos(*snapped);
+    cur.Cha2pos = MoveTrack(TrackBar::TBcha2pos, VerticalTrackMax, fraction).value_or(fraction);
 }
 
 void TScopeControl::SetAdd12(bool on)
@@ -129,9 +125,7 @@ void TScopeControl::SetTriggCha2(bool on)
 
 void TScopeControl::SetTriggLev(double fraction)
 {
-    cur.triggLev = fraction;
-    if (auto snapped = MoveTrack(TrackBar::TBtriggpos, VerticalTrackMax, fraction))
-        SetTriggLev(*snapped);
+    cur.triggLev = MoveTrack(TrackBar::TBtriggpos, VerticalTrackMax, fraction).value_or(fraction);
 }
 
 void TScopeControl::SetTimeBidx(int step)
@@ -208,11 +202,7 @@ void TScopeControl::SetSetInScreen(bool on)
 
 void TScopeControl::SetXpos(double fraction)
 {
-    xpos = fraction;
-    if (auto snapped = MoveTrack(TrackBar::TBxpos, HorizontalTrackMax, fraction)) {
-        SetXpos(*snapped); // the track bar's handler, which also moves the screen
-        return;
-    }
+    xpos = MoveTrack(TrackBar::TBxpos, HorizontalTrackMax, fraction).value_or(fraction);
     screen_.SetXOffset(xpos);
 }
 
