@@ -118,9 +118,7 @@ void TScopeControl::SetTriggCha1(bool on)
 
 void TScopeControl::SetTriggCha2(bool on)
 {
-    cur.triggCha1 = !on;
-    panel_.SetChecked(CheckItem::CBtriggCha1, !on);
-    panel_.SetChecked(CheckItem::CBtriggCha2, on);
+    SetTriggCha1(!on);
 }
 
 void TScopeControl::SetTriggLev(double fraction)
