@@ -84,8 +84,6 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     TControlPanel &Panel() const { return *panel_; }
     TMainMenu &Menu() const { return *menu_; }
     const TWindowSettings &Settings() const { return window_; }
-    const TScreenDock &Dock() const { return dock_; }
-    TblinkBitmap *TrigLed() const { return trigLed; }
     TblinkBitmap *SingleLed() const { return singleLed; }
 
   signals:

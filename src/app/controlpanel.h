@@ -47,7 +47,6 @@ class TStatusBar : public QWidget
   public:
     TStatusBar(const QStringList &texts, const QList<int> &widths, QWidget *parent = nullptr);
 
-    int PanelCount() const { return int(panels_.size()); }
     QLabel *Panel(int index) const { return panels_.at(index); }
 
   protected:

@@ -13,7 +13,6 @@ class TScreenDock
     explicit TScreenDock(QWidget *placeholder) : placeholder_(placeholder) {}
 
     void SetScreen(QWidget *screen) { screen_ = screen; }
-    QWidget *Screen() const { return screen_; }
 
     // Puts the screen window over the placeholder at its size.
     void DockScreen();

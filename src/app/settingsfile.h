@@ -35,8 +35,6 @@ class TSettingsFile
     TSettingsFile(QString fileName, TScopeControl &control, TAutoRate &autoRate,
                   TDeviceTable &devices, TWindowSettings &window);
 
-    const QString &FileName() const { return fileName_; }
-
     // A missing file, key or unreadable value gives the key's default. InDev and OutDev select
     // the devices as they are read.
     void LoadSettings();

@@ -24,7 +24,6 @@ class TSCdia : public QDialog
     // The device to mark when the dialog opens, and the one chosen; -1 when none is selected.
     void SetDeviceIndex(int index) { deviceIndex = index; }
     int DeviceIndex() const { return deviceIndex; }
-    void SetTitle(const QString &text) { title = text; }
 
   public slots:
     void FormActivate();

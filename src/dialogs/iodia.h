@@ -36,9 +36,6 @@ class TIOdialog : public QDialog
 
     // The working values.
     int Rate() const { return rate; }
-    int Bits() const { return bits; }
-    int Buffers() const { return buffers; }
-    int BufferSize() const { return bufferSize; }
     int UserRate() const { return userRate; }
 
   public slots:

@@ -23,9 +23,6 @@ class TDCOffset : public QDialog
     void SetLanguage(QChar letter);
     void SetHelpBase(int base) { helpBase = base; }
     int HelpBase() const { return helpBase; }
-    float OffsetK1() const { return offsetK1; }
-    float OffsetK2() const { return offsetK2; }
-    bool Automatic() const { return automatic; }
 
   signals:
     // The user switched the automatic DC offset; the main window's "ac" boxes follow it.

@@ -54,7 +54,6 @@ TInputSelection Tmixu::GetInputSelection() const
         if (!control || !control->IsList()) continue;
         // With several list controls the last one wins.
         selection.names = control->ItemNames;
-        selection.states = control->States;
         selection.count = control->ItemCount;
         for (int i = 0; i < control->ItemCount; ++i) {
             if (control->States[i] == 1) {

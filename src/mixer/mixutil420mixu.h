@@ -16,7 +16,6 @@
 struct TInputSelection
 {
     std::array<QString, MixerSlots> names;
-    std::array<uint32_t, MixerSlots> states{};
     int count = 0;
     int selected = 0;
 };
