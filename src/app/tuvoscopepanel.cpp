@@ -161,12 +161,9 @@ void TTuvoForm::SetLamp(Lamp lamp, bool lit)
 
 void TTuvoForm::UpdateStatusPanels()
 {
-    const TDeviceTable &devices = engine_.Devices();
-    int inRate = 0, outRate = 0, inBits = 0, outBits = 0;
-    devices.GetSampleRates(inRate, outRate);
-    devices.GetBits(inBits, outBits);
-    panel_->StatusBar1->Panel(0)->setText(DeviceName('I', devices.InDevice()));
-    panel_->StatusBar1->Panel(1)->setText(QStringLiteral("%1Hz/%2 Bits").arg(inRate).arg(inBits));
+    panel_->StatusBar1->Panel(0)->setText(DeviceName('I', engine_.Devices().InDevice()));
+    panel_->StatusBar1->Panel(1)->setText(
+        QStringLiteral("%1Hz/%2 Bits").arg(capture_.InSampleRate()).arg(capture_.InBits()));
 }
 
 bool TTuvoForm::RunCalibrationDialog(double &mVrms)
