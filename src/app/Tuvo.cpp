@@ -112,10 +112,7 @@ void TTuvoForm::FormActivate()
     ActivateMixer();
     c.SetAcCoupling(engine_.Devices().AutoDCOffset());
     activatedOnce = true;
-    if (!scope_.runner.running()) {
-        scope_.acquisition.acqEnabled = true;
-        scope_.runner.SetRunning(true);
-    }
+    scope_.acquisition.StartCaptureIfStopped();
     SetDialogLanguage(window_.lang);
     c.UpdateUncalLabel();
 }

@@ -38,6 +38,13 @@ void TAcquisition::StartTimer()
     Timer1.start();
 }
 
+void TAcquisition::StartCaptureIfStopped()
+{
+    if (runner_.running()) return;
+    acqEnabled = true;
+    runner_.SetRunning(true);
+}
+
 void TAcquisition::Timer1Timer()
 {
     if (!panel_.ActivatedOnce() || !acqEnabled) return;

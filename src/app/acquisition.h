@@ -33,6 +33,9 @@ class TAcquisition : public QObject
 
     // Starts the 25 ms timer that drives Timer1Timer.
     void StartTimer();
+    // When capture is stopped, enables the timer's work and starts capture; a failed start is
+    // left to the watchdog. A running capture and acqEnabled stay as they are.
+    void StartCaptureIfStopped();
     const QTimer &timer() const { return Timer1; }
 
     // The capture-done handler: remembers the block; the work waits for the next tick.

@@ -31,10 +31,7 @@ void TTuvoForm::RunWithCaptureStopped(const std::function<void()> &runDialog)
     if (runner.running()) runner.SetRunning(false);
     runDialog();
     // Capture starts afterwards even if it was stopped before or the dialog was cancelled.
-    if (!runner.running()) {
-        scope_.acquisition.acqEnabled = true;
-        runner.SetRunning(true);
-    }
+    scope_.acquisition.StartCaptureIfStopped();
 }
 
 void TTuvoForm::AudioInDevice1Click()
