@@ -36,6 +36,10 @@ struct Signed32
     static bool Clipped(Raw r) { return r <= -2147483647 || r == 2147483647; }
 };
 
+// Samples of one container size in the whole history.
+template <typename Reader>
+constexpr int HistorySamples = int(TCaptureHistory::Size / sizeof(typename Reader::Raw));
+
 template <typename Reader> typename Reader::Raw Sample(const std::uint8_t *h, int i)
 {
     typename Reader::Raw r;
@@ -51,7 +55,7 @@ void ChannelSums(const std::uint8_t *h, std::int64_t &left, std::int64_t &right)
 {
     using Partial =
         std::conditional_t<sizeof(typename Reader::Raw) == 4, std::int64_t, std::int32_t>;
-    constexpr int Samples = int(TCaptureHistory::Size / sizeof(typename Reader::Raw));
+    constexpr int Samples = HistorySamples<Reader>;
     constexpr int Run = 32768; // 16384 values of at most 32768 each fit a 32-bit partial sum
     static_assert(Samples % Run == 0);
     left = right = 0;
@@ -98,21 +102,21 @@ int ConvertPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, 
 }
 
 template <typename Reader>
-int Convert(const std::uint8_t *h, const TSampleLayout &layout, const TConversionParams &p,
-            Tsamplemem &memory)
+int Convert(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &memory)
 {
+    constexpr int Samples = HistorySamples<Reader>;
     float offL = p.DCOffsetL;
     float offR = p.DCOffsetR;
     if (p.DCOffsetAuto) {
         std::int64_t sumL, sumR;
         ChannelSums<Reader>(h, sumL, sumR);
         // minus each channel's mean over its half of the history, in units of full scale
-        offL = float(-(2.0 * double(sumL) / layout.Samples) / Reader::FullScale);
-        offR = float(-(2.0 * double(sumR) / layout.Samples) / Reader::FullScale);
+        offL = float(-(2.0 * double(sumL) / Samples) / Reader::FullScale);
+        offR = float(-(2.0 * double(sumR) / Samples) / Reader::FullScale);
     }
 
-    const int n = std::min(memory.Count(), layout.Samples);
-    const int start = layout.Samples - n;
+    const int n = std::min(memory.Count(), Samples);
+    const int start = Samples - n;
     // Even history positions are left samples, odd ones right.
     const TLane lanes[2] = {{offL, double(p.PhaseL)}, {offR, double(p.PhaseR)}};
     const TLane &a = lanes[start & 1];
@@ -132,28 +136,27 @@ int Convert(const std::uint8_t *h, const TSampleLayout &layout, const TConversio
 
 } // namespace
 
-TSampleLayout SampleLayout(int bits)
+int SampleBytes(int bits)
 {
     switch (bits) {
     case 8:
-        return {1, int(TCaptureHistory::Size), 128.0};
+        return 1;
     case 24:
     case 32:
-        return {4, int(TCaptureHistory::Size / 4), 2147483647.0};
+        return 4;
     default:
-        return {2, int(TCaptureHistory::Size / 2), 32768.0};
+        return 2;
     }
 }
 
 int ConvertSamples(const std::uint8_t *history, const TConversionParams &params, Tsamplemem &memory)
 {
-    const TSampleLayout layout = SampleLayout(params.Bits);
-    switch (layout.Bytes) {
+    switch (SampleBytes(params.Bits)) {
     case 1:
-        return Convert<Unsigned8>(history, layout, params, memory);
+        return Convert<Unsigned8>(history, params, memory);
     case 4:
-        return Convert<Signed32>(history, layout, params, memory);
+        return Convert<Signed32>(history, params, memory);
     default:
-        return Convert<Signed16>(history, layout, params, memory);
+        return Convert<Signed16>(history, params, memory);
     }
 }

@@ -16,14 +16,8 @@ struct TConversionParams
     bool DCOffsetAuto = false;
 };
 
-// Sample container of a format: bytes per sample, samples in the history, full scale.
-struct TSampleLayout
-{
-    int Bytes;
-    int Samples;
-    double FullScale;
-};
-TSampleLayout SampleLayout(int bits);
+// Bytes of a format's sample container: 1 for 8 bits, 4 for 24 and 32, else 2.
+int SampleBytes(int bits);
 
 // Converts the newest memory.Count() samples of the history (TCaptureHistory::Size bytes),
 // oldest first, into memory as interleaved left/right values in units of full scale; with

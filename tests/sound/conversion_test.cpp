@@ -14,7 +14,7 @@ namespace {
 std::vector<std::uint8_t> HistoryEndingWith(int bits, const std::vector<std::int64_t> &values)
 {
     std::vector<std::uint8_t> h(TCaptureHistory::Size, 0);
-    const int bytes = SampleLayout(bits).Bytes;
+    const int bytes = SampleBytes(bits);
     std::size_t pos = h.size() - values.size() * bytes;
     for (std::int64_t v : values) {
         if (bytes == 1) {
