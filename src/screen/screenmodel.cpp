@@ -51,8 +51,7 @@ void ScreenModel::SetScale(bool show1, bool show2, float pos1, float pos2, doubl
 
 void ScreenModel::UpdateGeometry(int width, int height)
 {
-    s.VScale = static_cast<float>(height / (ScreenState::top - ScreenState::bottom));
-    if (s.XRight != 0) s.HScale = static_cast<float>(width / s.XRight);
+    s.FitScales(width, height);
 }
 
 int ScreenModel::SetTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const Tsamplemem &time)

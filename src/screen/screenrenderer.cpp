@@ -223,8 +223,7 @@ int ScreenFontPixelSize(int windowHeight)
 
 void RenderScreen(ScreenState &s, QImage &image, const QFont &font, int windowHeight)
 {
-    s.VScale = static_cast<float>(image.height() / (ScreenState::top - ScreenState::bottom));
-    if (s.XRight != 0) s.HScale = static_cast<float>(image.width() / s.XRight);
+    s.FitScales(image.width(), image.height());
     if (image.isNull()) return;
 
     if (Is32Bit(image)) {

@@ -59,4 +59,11 @@ struct ScreenState
     int32_t CursorX0 = -1, CursorX1 = -1, CursorY0 = -1, CursorY1 = -1;
     QString TimeText, FreqText, VoltText;
     int32_t PointerX = 0, PointerY = 0;
+
+    // Scales for a picture of the given size; HScale only while the range is not empty.
+    void FitScales(int width, int height)
+    {
+        VScale = static_cast<float>(height / (top - bottom));
+        if (XRight != 0) HScale = static_cast<float>(width / XRight);
+    }
 };
