@@ -19,12 +19,17 @@ void ScreenModel::SetXOffset(double f, int pictureWidth)
     s.XOffset = Round(pictureWidth * (f - 0.5));
 }
 
-void ScreenModel::SetMagnify(bool on)
+void ScreenModel::ClearMeasurement()
 {
     s.TimeText.clear();
     s.FreqText.clear();
     s.VoltText.clear();
     s.CursorX0 = s.CursorX1 = s.CursorY0 = s.CursorY1 = -1;
+}
+
+void ScreenModel::SetMagnify(bool on)
+{
+    ClearMeasurement();
     s.Magnify = on;
 }
 
@@ -90,10 +95,7 @@ void ScreenModel::MouseDown(Qt::MouseButton button, int x, int y)
         s.CursorX0 = x;
         s.CursorY0 = y;
     } else if (button == Qt::RightButton) {
-        s.TimeText.clear();
-        s.FreqText.clear();
-        s.VoltText.clear();
-        s.CursorX0 = s.CursorX1 = s.CursorY0 = s.CursorY1 = -1;
+        ClearMeasurement();
     }
 }
 

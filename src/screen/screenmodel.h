@@ -43,5 +43,8 @@ class ScreenModel
     const ScreenState &State() const { return s; }
 
   private:
+    // Clears the three readouts and takes all cursors away.
+    void ClearMeasurement();
+
     ScreenState s;
 };
