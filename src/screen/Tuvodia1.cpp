@@ -1,26 +1,21 @@
 #include "screen/Tuvodia1.h"
 
+#include "screen/screenrenderer.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 const char *const HintText = "Show values -> click left and move. Clear values -> click right";
-
-QFont SansSerif()
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
 } // namespace
 
 TTuvodia::TTuvodia(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      pictureFont(SansSerif())
+      pictureFont(SansSerifFont())
 {
     pictureFont.setPointSize(8);
-    QFont windowFont = SansSerif();
+    QFont windowFont = SansSerifFont();
     windowFont.setPixelSize(11);
     setFont(windowFont);
     // The picture covers the whole client area, so Qt need not erase it first.

@@ -1,5 +1,7 @@
 #include "screen/printing.h"
 
+#include "screen/screenrenderer.h"
+
 #include <QList>
 #include <QPainter>
 #include <QPrinter>
@@ -35,13 +37,6 @@ QList<QRgb> PrintColorTable()
     for (int i = 0; i < 24; ++i)
         table.append(qRgb(8 + 10 * i, 8 + 10 * i, 8 + 10 * i));
     return table;
-}
-
-QFont PrintFont()
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    return font;
 }
 } // namespace
 
@@ -81,7 +76,7 @@ bool PrintPicture(QPrinter &printer, const DrawProc &draw, QString *reason)
 
     QImage bitmap(place.picture, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
-    draw(bitmap, PrintFont());
+    draw(bitmap, SansSerifFont());
     const QImage page = Enlarge(ToPrintColors(bitmap), 4);
 
     QPainter painter;

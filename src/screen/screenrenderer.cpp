@@ -215,6 +215,13 @@ void Render32(ScreenState &s, QImage &image, const QFont &font, int windowHeight
 
 } // namespace
 
+QFont SansSerifFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 int ScreenFontPixelSize(int windowHeight)
 {
     const int points = Round(windowHeight * 8 / 256.0);

@@ -12,6 +12,10 @@
 // window, whatever image is drawn. Any image format is accepted; 32-bit ones are fastest.
 void RenderScreen(ScreenState &s, QImage &image, const QFont &font, int windowHeight);
 
+// The family of the screen window, its picture and the printout; the hint picks a sans-serif
+// face where no font of that name exists.
+QFont SansSerifFont();
+
 // Pixel size of the picture's text for a screen window of the given outer height: the point
 // size grows with the window (8 points at 256 pixels) and counts 96 pixels per inch.
 int ScreenFontPixelSize(int windowHeight);
