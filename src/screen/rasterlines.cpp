@@ -49,20 +49,7 @@ void PixelLines::SetColor(QRgb color)
 
 void PixelLines::Line(QPoint from, QPoint to)
 {
-    if (from.x() != to.x()) {
-        Segment(from.x(), from.y(), to.x(), to.y());
-        return;
-    }
-    // Vertical, the most frequent segment of a dense trace.
-    if (from.x() < 0 || from.x() >= width || from.y() == to.y()) return;
-    int64_t top = from.y(), bottom = int64_t(to.y()) - 1; // the end point is left out
-    if (to.y() < from.y()) {
-        top = int64_t(to.y()) + 1;
-        bottom = from.y();
-    }
-    top = std::max<int64_t>(top, 0);
-    bottom = std::min(bottom, height - 1);
-    if (top <= bottom) VerticalRun(from.x(), top, bottom);
+    Segment(from.x(), from.y(), to.x(), to.y());
 }
 
 void PixelLines::Polyline(std::span<const QPoint> points)
