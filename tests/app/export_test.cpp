@@ -5,6 +5,7 @@
 #include "platform/sim/scriptedbackend.h"
 #include "screen/Tuvodia1.h"
 #include "sound/Soundd5.h"
+#include "support/modalanswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,20 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs act once on the next modal window, from inside its event loop.
-void WhenModal(std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start(10);
-}
 
 std::unique_ptr<Tsamplemem> Samples(std::initializer_list<float> values)
 {
@@ -66,7 +53,7 @@ TEST(MainWindowExport, MenuEntriesRunTheExportCommands)
 
     // The save dialog starts at the remembered name; confirming it writes there.
     QString offered;
-    WhenModal([&](QWidget *modal) {
+    AnswerNextModal([&](QWidget *modal) {
         offered = qobject_cast<QFileDialog *>(modal)->selectedFiles().value(0);
         qobject_cast<QDialog *>(modal)->accept();
     });
@@ -86,7 +73,7 @@ TEST(MainWindowExport, MenuEntriesRunTheExportCommands)
         {menu.PrinterSetup1, "PrinterSetupDialog1"}, {menu.Print1, "PrintDialog1"}};
     for (const auto &[action, name] : dialogs) {
         QString opened;
-        WhenModal([&](QWidget *modal) {
+        AnswerNextModal([&](QWidget *modal) {
             opened = modal->objectName();
             qobject_cast<QDialog *>(modal)->reject();
         });

@@ -3,6 +3,7 @@
 
 #include "screen/Tuvodia1.h"
 #include "screen/exportcommands.h"
+#include "support/modalanswer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,20 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs act once on the next modal window other than previous, from inside its event loop.
-void WhenModal(std::function<void(QWidget *)> act, QWidget *previous = nullptr)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act, previous] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == previous || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start(10);
-}
 
 struct ExportFixture : ::testing::Test
 {
@@ -61,7 +48,7 @@ TEST_F(ExportFixture, SaveDialogWritesTheChosenFileAndRemembersItsPath)
     QString selected;
     QStringList filters;
     QString suffix;
-    WhenModal([&](QWidget *modal) {
+    AnswerNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), "SaveTextDialog1");
@@ -85,7 +72,7 @@ TEST_F(ExportFixture, SaveDialogWritesTheChosenFileAndRemembersItsPath)
 TEST_F(ExportFixture, CancelledSaveChangesNothing)
 {
     QString textFname = "tuvodat.txt";
-    WhenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    AnswerNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
     commands.SaveAsTextFile(screen, textFname, ",");
     EXPECT_EQ(textFname, "tuvodat.txt");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -98,10 +85,10 @@ TEST_F(ExportFixture, FailedSaveSaysSoAndKeepsTheChosenName)
     const QString target = dir.filePath("stick/samples.txt");
     QString textFname = dir.filePath("stick/tuvodat.txt");
     QString message;
-    WhenModal([&](QWidget *modal) {
+    AnswerNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
-        WhenModal(
+        AnswerNextModal(
             [&](QWidget *box) {
                 auto *messageBox = qobject_cast<QMessageBox *>(box);
                 ASSERT_NE(messageBox, nullptr);
@@ -122,7 +109,7 @@ TEST_F(ExportFixture, FailedSaveSaysSoAndKeepsTheChosenName)
 
     // Next time the name is offered in a folder that exists.
     QString offered;
-    WhenModal([&](QWidget *modal) {
+    AnswerNextModal([&](QWidget *modal) {
         offered = qobject_cast<QFileDialog *>(modal)->selectedFiles().value(0);
         qobject_cast<QDialog *>(modal)->reject();
     });
@@ -166,7 +153,7 @@ TEST_F(ExportFixture, PrintShowsTheBusyCursorAndPrintsOnConfirmation)
         printer.setOutputFileName(c.file);
         bool busy = false;
         QString name;
-        WhenModal([&](QWidget *modal) {
+        AnswerNextModal([&](QWidget *modal) {
             busy =
                 window.testAttribute(Qt::WA_SetCursor) && window.cursor().shape() == Qt::WaitCursor;
             auto *dialog = qobject_cast<QPrintDialog *>(modal);
@@ -200,7 +187,7 @@ TEST_F(ExportFixture, PrinterSetupChoicesStayForTheNextPrint)
     const Case cases[] = {{false, QPageLayout::Portrait}, {true, QPageLayout::Landscape}};
     for (const Case &c : cases) {
         QString name;
-        WhenModal([&](QWidget *modal) {
+        AnswerNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QPageSetupDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
             name = dialog->objectName();

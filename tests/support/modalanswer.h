@@ -7,17 +7,18 @@
 
 #include <functional>
 
-// Runs answer on the next modal window as soon as it is up.
-inline void AnswerNextModal(std::function<void(QWidget *)> answer)
+// Runs answer on the next modal window as soon as it is up and visible; `previous`, a modal
+// window still open, is passed over.
+inline void AnswerNextModal(std::function<void(QWidget *)> answer, QWidget *previous = nullptr)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, previous] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == previous || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
     });
     timer->start();
 }
