@@ -1,4 +1,5 @@
 #include "pacedpcm.h"
+#include "processmeter.h"
 
 #include <cerrno>
 #include <ctime>
@@ -8,17 +9,6 @@
 namespace reliability {
 
 using wave::alsa::PcmState;
-
-namespace {
-
-int64_t nowMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-} // namespace
 
 PacedPcm::PacedPcm(std::unique_ptr<wave::alsa::Pcm> real, uint32_t rate)
     : real_(std::move(real)), rate_(rate),
@@ -55,7 +45,7 @@ int PacedPcm::pollRevents(std::vector<pollfd> &fds, unsigned short &revents)
 
 int64_t PacedPcm::dueFrames() const
 {
-    return (nowMicroseconds() - startedAt_) * rate_ / 1000000 - delivered_;
+    return (MonotonicMicroseconds() - startedAt_) * rate_ / 1000000 - delivered_;
 }
 
 long PacedPcm::readFrames(void *buffer, unsigned long frames)
@@ -80,7 +70,7 @@ int PacedPcm::start()
 {
     const int r = real_->start();
     if (r == 0) {
-        startedAt_ = nowMicroseconds();
+        startedAt_ = MonotonicMicroseconds();
         delivered_ = 0;
     }
     return r;

@@ -17,13 +17,6 @@ int64_t microseconds(const timeval &t)
     return int64_t(t.tv_sec) * 1000000 + t.tv_usec;
 }
 
-int64_t monotonicMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
 // Nanoseconds the calling thread has waited on a run queue (second field of schedstat).
 int64_t runQueueWaitNanoseconds()
 {
@@ -35,6 +28,13 @@ int64_t runQueueWaitNanoseconds()
 }
 
 } // namespace
+
+int64_t MonotonicMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 
 int64_t ProcessCpuMicroseconds()
 {
@@ -55,7 +55,7 @@ int64_t ResidentKilobytes()
 
 int64_t OwnMicroseconds()
 {
-    return monotonicMicroseconds() - runQueueWaitNanoseconds() / 1000;
+    return MonotonicMicroseconds() - runQueueWaitNanoseconds() / 1000;
 }
 
 CpuShare::CpuShare() : cpu_(ProcessCpuMicroseconds())
@@ -80,12 +80,6 @@ LoopGapMeter::LoopGapMeter() : last_(OwnMicroseconds())
     timer_.setInterval(GapTickMs);
     connect(&timer_, &QTimer::timeout, this, &LoopGapMeter::tick);
     timer_.start();
-}
-
-void LoopGapMeter::restart()
-{
-    last_ = OwnMicroseconds();
-    longest_ = 0;
 }
 
 void LoopGapMeter::tick()

@@ -18,6 +18,9 @@ inline constexpr bool SanitizedBuild = true;
 inline constexpr bool SanitizedBuild = false;
 #endif
 
+// The monotonic clock in microseconds.
+int64_t MonotonicMicroseconds();
+
 // CPU time (user and system) of the whole process, in microseconds.
 int64_t ProcessCpuMicroseconds();
 
@@ -48,7 +51,6 @@ class LoopGapMeter : public QObject
   public:
     LoopGapMeter();
     int64_t longestGapMicroseconds() const { return longest_; }
-    void restart();
 
   private:
     void tick();
