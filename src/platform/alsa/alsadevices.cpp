@@ -32,12 +32,12 @@ uint32_t formatMask(snd_pcm_t *pcm)
 
 // Adds the PCM when it opens in that direction.
 void probe(std::vector<DeviceEntry> &list, const std::string &pcmName, const std::string &name,
-           bool capture)
+           bool capture, int card = -1)
 {
     snd_pcm_t *pcm = nullptr;
     auto stream = capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
     if (snd_pcm_open(&pcm, pcmName.c_str(), stream, SND_PCM_NONBLOCK) < 0) return;
-    list.push_back({pcmName, name, formatMask(pcm)});
+    list.push_back({pcmName, name, formatMask(pcm), card});
     snd_pcm_close(pcm);
 }
 
@@ -59,7 +59,7 @@ void addCards(std::vector<DeviceEntry> &list, bool capture)
         snd_pcm_info_set_stream(pcmInfo, stream);
         if (snd_ctl_pcm_info(ctl, pcmInfo) == 0) // the device has this direction
             probe(list, "plughw:" + std::to_string(card) + "," + std::to_string(dev), name,
-                  capture);
+                  capture, card);
         return false;
     });
 }
