@@ -174,6 +174,30 @@ TEST_F(MixerFlowTest, SupportFollowsTheDeviceAndStaysAsTheUserSetIt)
     EXPECT_EQ(IniFile(path).ReadString("MIX", "MIXON", {}), "1");
 }
 
+TEST_F(MixerFlowTest, ALevelSetOnACoarseFaderReadsBackAsSet)
+{
+    card.device.setSteps(card.line, 31);
+    Preset("MAIN", "InLev4Cal", "50");
+    Start();
+    for (uint16_t percent = 0; percent <= 100; ++percent) {
+        Control().FGinVolume = percent;
+        Menu().Mix[1]->trigger();
+        Settle();
+        ASSERT_EQ(Control().FGinVolume, percent);
+    }
+    Control().FGinVolume = 50;
+    Menu().Mix[1]->trigger();
+    Settle();
+    EXPECT_EQ(Panel().Luncal->text(), "");
+
+    // A step set elsewhere is followed as the fader reads it.
+    card.device.change(card.line, {33825}); // step 16 of 31
+    Settle();
+    EXPECT_EQ(Control().FGinVolume, 52);
+    EXPECT_EQ(Panel().Luncal->text(), "uncal.");
+    Close();
+}
+
 // The signal generator's screens: peak-to-peak of channel 1 in screen heights.
 class GeneratorMixerTest : public MixerFlowTest
 {
