@@ -1,5 +1,6 @@
 #include "platform/alsa/alsabackend.h"
 #include "platform/alsa/alsalib.h"
+#include "platform/capsname.h"
 
 #include <array>
 
@@ -74,6 +75,11 @@ std::vector<DeviceEntry> ListDevices(bool capture)
     if (configured("pipewire")) probe(list, "pipewire", "PipeWire sound server", capture);
     if (configured("pulse")) probe(list, "pulse", "PulseAudio sound server", capture);
     addCards(list, capture);
+    // The sound settings keep each device's values under its name, and most PCMs both record
+    // and play: the outputs' values must not land on the inputs'.
+    if (!capture)
+        for (DeviceEntry &entry : list)
+            entry.name = OutputDeviceName(entry.name);
     return list;
 }
 
