@@ -7,7 +7,7 @@
 #include "dialogs/iodia.h"
 #include "dialogs/udcoffset.h"
 #include "mixer/mixutil420mixu.h"
-#include "platform/mixeropen.h"
+#include "platform/wavein.h"
 #include "screen/Tuvodia1.h"
 #include "sound/Soundd5.h"
 
@@ -17,7 +17,7 @@ TProgram::TProgram(TSoundEngine &engine, const QString &settingsPath, MixerOpene
     TTuvoForm *owner = form_.get();
     if (!mixerOpener) {
         mixerOpener = [&engine](QObject *window) {
-            return OpenInputMixer(engine.Devices().InDevice(), window);
+            return wave::OpenInputMixer(engine.Devices().InDevice(), window);
         };
     }
     mixu_ = std::make_unique<Tmixu>(settingsPath, std::move(mixerOpener));

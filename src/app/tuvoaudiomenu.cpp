@@ -52,10 +52,10 @@ void TTuvoForm::AudioInDevice1Click()
 
 void TTuvoForm::InputDeviceChanged()
 {
-    // The recording sources are those of the new device's card: the old card gets its volumes
+    // The recording sources are those of the new device's mixer: the old one gets its volumes
     // back, and the new one starts on its line input.
     if (!mixu_) return;
-    mixu_->OpenMixer(Tumixer::RequestRecord);
+    mixu_->FollowDevice(Tumixer::RequestRecord);
     window_.audioinchannel = -1;
     ActivateMixer();
     ShowMixerSupport(mixu_->MixOn());

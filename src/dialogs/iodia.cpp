@@ -51,8 +51,8 @@ TIOdialog::TIOdialog(TSoundEngine &engine, QWidget *parent)
             Button(row, column) = new QRadioButton;
             Button(row, column)
                 ->setObjectName(QLatin1String(RowNames[row]) + QString::number(ColumnBits[column]));
-            // Exclusivity is kept by hand: the dialog must be able to uncheck every button.
-            Button(row, column)->setAutoExclusive(false);
+            // One group over the whole grid: a click on the checked button keeps it checked.
+            RateBits->addButton(Button(row, column));
         }
     Edit1->setObjectName(QStringLiteral("Edit1"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -229,8 +229,6 @@ void TIOdialog::Uncheck(int firstRow)
 
 void TIOdialog::RateBitsClick(int row, int column)
 {
-    for (QRadioButton *button : grid)
-        if (button != Button(row, column)) button->setChecked(false);
     rate = RowRate(row);
     bits = ColumnBits[column];
     ShowLatency();

@@ -92,14 +92,23 @@ void TsrcCtr::SelectItem(int index)
 
 void TsrcCtr::SetLevel(uint16_t level)
 {
-    handle->setValues(control.dwControlID, 0, {level});
+    ownLevel.reset();
+    if (handle->setValues(control.dwControlID, 0, {level}) != MIXER_NOERROR) return;
+    if (const std::optional<uint16_t> reread = ReadLevel()) ownLevel = OwnLevel{level, *reread};
 }
 
 uint16_t TsrcCtr::GetLevel()
 {
+    const std::optional<uint16_t> level = ReadLevel();
+    if (!level) return 0;
+    return ownLevel && ownLevel->reread == *level ? ownLevel->set : *level;
+}
+
+std::optional<uint16_t> TsrcCtr::ReadLevel()
+{
     std::vector<uint32_t> values;
     if (handle->getValues(control.dwControlID, 0, values) != MIXER_NOERROR || values.empty())
-        return 0;
+        return std::nullopt;
     return static_cast<uint16_t>(values[0] & 0xFFFF);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The model keeps at most this many controls and sources per line and items per list, the
 // number of entries of the recording-source menu.
@@ -45,6 +46,8 @@ class TsrcCtr
     void SelectItem(int index);
     void SetLevel(uint16_t level);
     // The present level of a volume control; 0 when the read fails. Value is not changed.
+    // While the control still reads what it read right after SetLevel, that level comes back
+    // as it was set: a coarse fader keeps only the nearest of its steps.
     uint16_t GetLevel();
 
     const MixerControl control;
@@ -56,8 +59,16 @@ class TsrcCtr
     std::array<QString, MixerSlots> ItemNames; // the first 15 characters of each list text
 
   private:
+    struct OwnLevel
+    {
+        uint16_t set;    // what SetLevel wrote
+        uint16_t reread; // what the control read right after
+    };
+    std::optional<uint16_t> ReadLevel();
+
     Mixer *handle; // shared with the Tumixer, not owned
     bool read = false;
+    std::optional<OwnLevel> ownLevel;
 };
 
 class Tumixerline

@@ -36,14 +36,21 @@ void Tmixu::SetMixOn(bool on)
 
 void Tmixu::OpenMixer(uint32_t request)
 {
-    mixer_.reset();
-    mixer_ = std::make_unique<Tumixer>(opener, this, request, FMixOn);
+    FollowDevice(request);
+    if (!FUsable) FMixOn = false;
+}
+
+void Tmixu::FollowDevice(uint32_t request)
+{
+    mixer_.reset(); // the previous device's volumes go back first
+    FUsable = true;
+    mixer_ = std::make_unique<Tumixer>(opener, this, request, FUsable);
     FWatchMask = 0;
 }
 
 bool Tmixu::HasRecordLine() const
 {
-    return FMixOn && mixer_ && mixer_->Record;
+    return MixOn() && mixer_ && mixer_->Record;
 }
 
 TInputSelection Tmixu::GetInputSelection() const
@@ -111,7 +118,7 @@ void Tmixu::SetSourceLevels(uint16_t level, int n)
 
 uint16_t Tmixu::GetControlLevel(TsrcCtr *control) const
 {
-    if (!FMixOn || !mixer_ || !control) return 0;
+    if (!MixOn() || !mixer_ || !control) return 0;
     return control->GetLevel();
 }
 
@@ -141,7 +148,7 @@ bool Tmixu::event(QEvent *e)
 
 void Tmixu::MixmControlChange(uint32_t controlId)
 {
-    if (!FMixOn || !mixer_) return;
+    if (!MixOn() || !mixer_) return;
     const uint32_t request = mixer_->Request;
     const bool playback = request & Tumixer::RequestPlayback;
     const bool record = request & Tumixer::RequestRecord;

@@ -35,7 +35,9 @@ class Tmixu : public QObject
     std::function<void(TsrcCtr &sender)> InVolMixChange;
     std::function<void(Tmixu &sender)> OutMasterVolMixChange;
 
-    bool MixOn() const { return FMixOn; }
+    // Support as the current device gets it: what the user set ("MIXON"), while the device has a
+    // usable mixer.
+    bool MixOn() const { return FMixOn && FUsable; }
     // Support is on only when asked for and the mixer has a recording or a playback line.
     void SetMixOn(bool on);
     uint32_t WatchMask() const { return FWatchMask; }
@@ -43,6 +45,9 @@ class Tmixu : public QObject
 
     // Builds the model with request bits of Tumixer; an unusable mixer turns support off.
     void OpenMixer(uint32_t request);
+    // Builds the model for the input device now chosen. The user's setting stays: a device
+    // without a usable mixer goes without support, the next one with a mixer gets it again.
+    void FollowDevice(uint32_t request);
     TInputSelection GetInputSelection() const;
     void ClearWatch();
     // Follows volume notices of recording source `index` (0 to 31; other indexes do nothing).
@@ -71,5 +76,6 @@ class Tmixu : public QObject
     const MixerOpener opener;
     std::unique_ptr<Tumixer> mixer_;
     bool FMixOn = true;
+    bool FUsable = true; // the current device's mixer can be used (no mixer opened: the setting)
     uint32_t FWatchMask = 0;
 };

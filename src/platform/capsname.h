@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace wave {
 
 // Copies a device name into a capabilities field: at most 31 bytes, whole UTF-8 characters, NUL.
 void CopyCapsName(char (&field)[32], std::string_view name);
+
+// The name of the output side of a device that records and plays under one name: the name,
+// cut where needed, with " (out)" after it, so that it still differs from the input's name in
+// a capabilities field.
+std::string OutputDeviceName(std::string_view name);
 
 // Fills the name, the dwFormats mask and the channels of a stereo device's capabilities record.
 template <typename Caps> void FillCaps(Caps &caps, std::string_view name, uint32_t formats)

@@ -169,6 +169,12 @@ void InstallBackends(std::vector<std::shared_ptr<Backend>> list)
     layer().installed = true;
 }
 
+std::unique_ptr<Mixer> OpenInputMixer(unsigned deviceId, QObject *window)
+{
+    auto b = locate(deviceId, [](Backend &b) { return b.inputCount(); });
+    return b ? b->openInputMixer(deviceId, window) : nullptr;
+}
+
 unsigned Overruns(HWAVEIN h)
 {
     WaveInDevice *d = device(h);

@@ -7,6 +7,8 @@
 // given to waveInOpen; the event carries the buffer header with dwBytesRecorded filled in.
 #pragma once
 
+#include "platform/mixer.h"
+
 #include <QEvent>
 #include <cstdint>
 #include <memory>
@@ -234,6 +236,9 @@ class Backend
     // 8/16/32 bits, consistent byte counts). The sink outlives the stream.
     virtual MMRESULT openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
                                std::unique_ptr<CaptureStream> &stream) = 0;
+    // The mixer that chooses the recording source and level of input device index, with its
+    // notices going to window; null when the device has none.
+    virtual std::unique_ptr<Mixer> openInputMixer(unsigned, QObject *) { return nullptr; }
 };
 
 // Makes these backends the layer's devices, in this order. Devices still open keep working
@@ -242,6 +247,9 @@ void InstallBackends(std::vector<std::shared_ptr<Backend>> backends);
 // The program's set: the ALSA devices, then the signal generator. Installed on first use when
 // nothing was installed before.
 void InstallDefaultBackends();
+
+// The mixer of input device deviceId (Backend::openInputMixer); null for a missing device.
+std::unique_ptr<Mixer> OpenInputMixer(unsigned deviceId, QObject *window);
 
 // Overruns of an open input device since it was opened; 0 for an invalid handle.
 unsigned Overruns(HWAVEIN device);

@@ -12,9 +12,11 @@
 #include "sound/Soundd5.h"
 #include "support/modalanswer.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,17 @@ class AudioProgramTest : public ::testing::Test
             if (card.device.noticesPosted == before) return;
         }
         ADD_FAILURE() << "the mixer's notices never stop";
+    }
+
+    // Chooses input device `row` in the sound card dialog and confirms it.
+    void ChooseInputDevice(int row)
+    {
+        AnswerNextModal([row](QWidget *dialog) {
+            dialog->findChild<QListWidget *>("ListBox1")->setCurrentRow(row);
+            dialog->findChild<QAbstractButton *>("BitBtn1")->click();
+        });
+        Menu().AudioInDevice1->trigger();
+        Settle();
     }
 
     QString Status(int field) const { return Panel().StatusBar1->Panel(field)->text(); }

@@ -107,11 +107,7 @@ TEST_F(AudioProgramTest, EveryListedDeviceCanBeChosenAndKeepsItsSettings)
     wave::InstallBackends({backend});
     Preset("TUVOSET2", "AutoSampleRate", "0");
     Start();
-    AnswerNextModal([](QWidget *dialog) {
-        dialog->findChild<QListWidget *>("ListBox1")->setCurrentRow(7);
-        dialog->findChild<QAbstractButton *>("BitBtn1")->click();
-    });
-    Menu().AudioInDevice1->trigger();
+    ChooseInputDevice(7);
     EXPECT_EQ(Engine().Devices().InDevice(), 7);
     EXPECT_EQ(Status(0), "Card H");
     AnswerNextModal([](QWidget *dialog) {

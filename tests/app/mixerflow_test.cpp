@@ -5,7 +5,6 @@
 #include "audiofixture.h"
 
 #include "mixer/mixutil420mixu.h"
-#include "platform/mixeropen.h"
 #include "platform/sim/generatorbackend.h"
 #include "platform/sim/generatorinput.h"
 #include "platform/sim/simulatedmixer.h"
@@ -151,6 +150,54 @@ TEST_F(MixerFlowTest, WithoutAUsableMixerSupportStaysOffAndIsStoredOff)
     Close();
 }
 
+TEST_F(MixerFlowTest, SupportFollowsTheDeviceAndStaysAsTheUserSetIt)
+{
+    // Card A has the scripted mixer, Card B none (like the default device or a sound server).
+    Start([this](QObject *window) {
+        return Engine().Devices().InDevice() == 0 ? card.device.open(window) : nullptr;
+    });
+    ChooseInputDevice(1);
+    EXPECT_EQ(Menu().MixerSupport1->text(), "Mixer Support OFF");
+    EXPECT_FALSE(Menu().WaveInChannel1->menuAction()->isEnabled());
+    EXPECT_EQ(Status(2), "inp: Windows Mixer");
+    EXPECT_EQ(card.levels(), (Levels{ScriptedCard::MicLevel, 65535, ScriptedCard::CdLevel}));
+
+    ChooseInputDevice(0);
+    EXPECT_EQ(Menu().MixerSupport1->text(), "Mixer Support ON");
+    EXPECT_TRUE(Menu().WaveInChannel1->menuAction()->isEnabled());
+    ExpectEntries(sources, 1);
+    EXPECT_EQ(Status(2), "inp: Line In");
+    EXPECT_EQ(card.levels(), (Levels{0, 65535, 0}));
+
+    ChooseInputDevice(1);
+    Close();
+    EXPECT_EQ(IniFile(path).ReadString("MIX", "MIXON", {}), "1");
+}
+
+TEST_F(MixerFlowTest, ALevelSetOnACoarseFaderReadsBackAsSet)
+{
+    card.device.setSteps(card.line, 31);
+    Preset("MAIN", "InLev4Cal", "50");
+    Start();
+    for (uint16_t percent = 0; percent <= 100; ++percent) {
+        Control().FGinVolume = percent;
+        Menu().Mix[1]->trigger();
+        Settle();
+        ASSERT_EQ(Control().FGinVolume, percent);
+    }
+    Control().FGinVolume = 50;
+    Menu().Mix[1]->trigger();
+    Settle();
+    EXPECT_EQ(Panel().Luncal->text(), "");
+
+    // A step set elsewhere is followed as the fader reads it.
+    card.device.change(card.line, {33825}); // step 16 of 31
+    Settle();
+    EXPECT_EQ(Control().FGinVolume, 52);
+    EXPECT_EQ(Panel().Luncal->text(), "uncal.");
+    Close();
+}
+
 // The signal generator's screens: peak-to-peak of channel 1 in screen heights.
 class GeneratorMixerTest : public MixerFlowTest
 {
@@ -185,7 +232,7 @@ TEST_F(GeneratorMixerTest, ChoosingAnotherSourceOrLevelChangesTheSignalOnTheScre
 {
     // The built-in device brings its own mixer; nothing is scripted here.
     Start(
-        [this](QObject *window) { return OpenInputMixer(Engine().Devices().InDevice(), window); });
+        [this](QObject *window) { return wave::OpenInputMixer(Engine().Devices().InDevice(), window); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return PeakToPeak() > 0; }, 10000));
     const double line = PeakToPeak();
     EXPECT_EQ(Status(2), "inp: Line In");

@@ -105,6 +105,16 @@ TEST_F(IOdialog, UserRowWinsAndTypingARateUnchecksIt)
     EXPECT_EQ(dlg->Rate(), 12345);
 }
 
+TEST_F(IOdialog, ExactlyOneFormatStaysChosen)
+{
+    Open();
+    for (const char *name : {"b4416", "b4816", "b4816"}) {
+        QTest::mouseClick(Radio(name), Qt::LeftButton);
+        EXPECT_EQ(Buttons(true), QStringList{name});
+        EXPECT_EQ(dlg->Rate(), std::string(name) == "b4416" ? 44100 : 48000);
+    }
+}
+
 TEST_F(IOdialog, OkStoresEverythingAndKeepsTheOutputSide)
 {
     engine.Devices().SetSwap(false, true);

@@ -2,7 +2,9 @@
 // card asked for.
 #include "mixer/mixutil420.h"
 #include "platform/alsa/alsamixer.h"
+#include "platform/alsa/alsabackend.h"
 #include "platform/alsa/alsamixermap.h"
+#include "platform/sim/generatorbackend.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +48,34 @@ TEST(AlsaMixer, MissingCardIsAnUnusableMixer)
     QObject window;
     EXPECT_FALSE(OpenAlsaMixer("hw:99", &window));
     EXPECT_FALSE(OpenAlsaMixer("no such control device", &window));
-    EXPECT_EQ(AlsaMixerCtlOfDevice("No card has this name"), "default");
 
     bool ok = true;
     Tumixer mixer([](QObject *w) { return OpenAlsaMixer("hw:99", w); }, &window,
                   Tumixer::RequestRecord, ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(mixer.Record);
+}
+
+TEST(AlsaMixer, EachDeviceGetsTheMixerOfItsOwnCardEvenWhenCardsShareAName)
+{
+    std::vector<std::string> asked;
+    const auto mixerOf = [&asked](const std::string &ctl, QObject *) {
+        asked.push_back(ctl);
+        return std::unique_ptr<Mixer>();
+    };
+    const std::vector<wave::alsa::DeviceEntry> inputs = {{"default", "Default sound device", 0},
+                                                          {"plughw:1,0", "USB Audio", 0, 1},
+                                                          {"plughw:2,0", "USB Audio", 0, 2}};
+    wave::InstallBackends({std::make_shared<wave::alsa::Backend>(
+                               inputs, std::vector<wave::alsa::DeviceEntry>{},
+                               wave::alsa::OpenCapturePcm, mixerOf),
+                           std::make_shared<wave::GeneratorBackend>()});
+    QObject window;
+    for (unsigned device : {2u, 1u, 0u})
+        EXPECT_FALSE(wave::OpenInputMixer(device, &window));
+    EXPECT_EQ(asked, (std::vector<std::string>{"hw:2", "hw:1", "default"}));
+    EXPECT_TRUE(wave::OpenInputMixer(3, &window)) << "the generator brings its own";
+    EXPECT_FALSE(wave::OpenInputMixer(4, &window));
 }
 
 } // namespace

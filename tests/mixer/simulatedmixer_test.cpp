@@ -1,7 +1,6 @@
 // The simulated mixer: its sources are the signal generator's, and what the model chooses
 // there changes the generated signal.
 #include "mixer/mixutil420mixu.h"
-#include "platform/mixeropen.h"
 #include "platform/sim/generatorbackend.h"
 #include "platform/sim/generatorinput.h"
 #include "platform/sim/signalgenerator.h"
@@ -100,12 +99,12 @@ TEST(InputMixer, GeneratorDeviceHasTheSimulatedMixer)
 {
     wave::InstallBackends({std::make_shared<wave::GeneratorBackend>()});
     QObject window;
-    auto mixer = OpenInputMixer(0, &window);
+    auto mixer = wave::OpenInputMixer(0, &window);
     ASSERT_TRUE(mixer);
     MixerCaps caps;
     ASSERT_EQ(mixer->getDevCaps(caps), MIXER_NOERROR);
     EXPECT_EQ(caps.szPname, "Signal generator");
-    EXPECT_FALSE(OpenInputMixer(1, &window));
+    EXPECT_FALSE(wave::OpenInputMixer(1, &window));
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 namespace wave::alsa {
 
 Backend::Backend(std::vector<DeviceEntry> inputs, std::vector<DeviceEntry> outputs,
-                 PcmOpener opener)
-    : inputs_(std::move(inputs)), outputs_(std::move(outputs)), opener_(std::move(opener))
+                 PcmOpener opener, MixerCtlOpener mixerOpener)
+    : inputs_(std::move(inputs)), outputs_(std::move(outputs)), opener_(std::move(opener)),
+      mixerOpener_(std::move(mixerOpener))
 {
 }
 
@@ -36,6 +37,12 @@ MMRESULT Backend::openInput(unsigned index, const WAVEFORMATEX &format, CaptureS
     if (MMRESULT r = opener_(device, format, pcm)) return r;
     stream = std::make_unique<Capture>(std::move(pcm), device, format.nBlockAlign, sink);
     return MMSYSERR_NOERROR;
+}
+
+std::unique_ptr<Mixer> Backend::openInputMixer(unsigned index, QObject *window)
+{
+    const int card = inputs_.at(index).card;
+    return mixerOpener_(card >= 0 ? "hw:" + std::to_string(card) : "default", window);
 }
 
 } // namespace wave::alsa

@@ -2,7 +2,10 @@
 // listed, since nothing plays sound.
 #pragma once
 
+#include "platform/alsa/alsamixer.h"
 #include "platform/alsa/alsapcm.h"
+
+#include <functional>
 
 namespace wave::alsa {
 
@@ -11,16 +14,20 @@ struct DeviceEntry
     std::string pcm;  // ALSA PCM name, e.g. "default" or "plughw:1,0"
     std::string name; // product name shown to the user
     uint32_t formats; // dwFormats mask
+    int card = -1;    // index of the card the PCM belongs to; -1 for the default and server PCMs
 };
+
+// Opens the mixer of an ALSA control device ("hw:1", "default").
+using MixerCtlOpener = std::function<std::unique_ptr<Mixer>(const std::string &ctl, QObject *)>;
 
 class Backend : public wave::Backend
 {
   public:
     Backend(std::vector<DeviceEntry> inputs, std::vector<DeviceEntry> outputs,
-            PcmOpener opener = OpenCapturePcm);
+            PcmOpener opener = OpenCapturePcm, MixerCtlOpener mixerOpener = OpenAlsaMixer);
     // The devices a user would pick: the default device, the sound server's when one is
     // configured, then each card's devices through the plug layer; each listed only when it
-    // opens for that direction.
+    // opens for that direction. Output devices carry " (out)" after their names.
     static std::shared_ptr<Backend> SystemDevices();
 
     unsigned inputCount() override { return static_cast<unsigned>(inputs_.size()); }
@@ -29,10 +36,14 @@ class Backend : public wave::Backend
     MMRESULT outputCaps(unsigned index, WAVEOUTCAPSA &caps) override;
     MMRESULT openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
                        std::unique_ptr<CaptureStream> &stream) override;
+    // The mixer of the device's card, found by the card's index (two cards may share a name);
+    // ALSA's default control device for the default and sound-server devices.
+    std::unique_ptr<Mixer> openInputMixer(unsigned index, QObject *window) override;
 
   private:
     std::vector<DeviceEntry> inputs_, outputs_;
     PcmOpener opener_;
+    MixerCtlOpener mixerOpener_;
 };
 
 // Lists the PCMs of one direction as SystemDevices describes.

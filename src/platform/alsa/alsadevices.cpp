@@ -1,5 +1,6 @@
 #include "platform/alsa/alsabackend.h"
 #include "platform/alsa/alsalib.h"
+#include "platform/capsname.h"
 
 #include <array>
 
@@ -32,12 +33,12 @@ uint32_t formatMask(snd_pcm_t *pcm)
 
 // Adds the PCM when it opens in that direction.
 void probe(std::vector<DeviceEntry> &list, const std::string &pcmName, const std::string &name,
-           bool capture)
+           bool capture, int card = -1)
 {
     snd_pcm_t *pcm = nullptr;
     auto stream = capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
     if (snd_pcm_open(&pcm, pcmName.c_str(), stream, SND_PCM_NONBLOCK) < 0) return;
-    list.push_back({pcmName, name, formatMask(pcm)});
+    list.push_back({pcmName, name, formatMask(pcm), card});
     snd_pcm_close(pcm);
 }
 
@@ -59,7 +60,7 @@ void addCards(std::vector<DeviceEntry> &list, bool capture)
         snd_pcm_info_set_stream(pcmInfo, stream);
         if (snd_ctl_pcm_info(ctl, pcmInfo) == 0) // the device has this direction
             probe(list, "plughw:" + std::to_string(card) + "," + std::to_string(dev), name,
-                  capture);
+                  capture, card);
         return false;
     });
 }
@@ -74,6 +75,11 @@ std::vector<DeviceEntry> ListDevices(bool capture)
     if (configured("pipewire")) probe(list, "pipewire", "PipeWire sound server", capture);
     if (configured("pulse")) probe(list, "pulse", "PulseAudio sound server", capture);
     addCards(list, capture);
+    // The sound settings keep each device's values under its name, and most PCMs both record
+    // and play: the outputs' values must not land on the inputs'.
+    if (!capture)
+        for (DeviceEntry &entry : list)
+            entry.name = OutputDeviceName(entry.name);
     return list;
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/alsa/alsalib.h"
 #include "platform/alsa/alsamixermap.h"
-#include "platform/capsname.h"
 #include "platform/selectormixer.h"
 
 #include <QPointer>
@@ -294,21 +293,4 @@ std::unique_ptr<Mixer> OpenAlsaMixer(const std::string &ctlName, QObject *window
     if (!result->load()) return nullptr;
     result->watch();
     return result;
-}
-
-std::string AlsaMixerCtlOfDevice(const std::string &productName)
-{
-    wave::alsa::SilenceAlsaLib();
-    auto named = [&productName](const std::string &name) {
-        char field[32];
-        wave::CopyCapsName(field, name);
-        return productName == field;
-    };
-    std::string ctlName = "default";
-    wave::alsa::ForEachCardDevice([&](snd_ctl_t *, int card, int, const std::string &name) {
-        if (!named(name)) return false;
-        ctlName = "hw:" + std::to_string(card);
-        return true;
-    });
-    return ctlName;
 }

@@ -9,8 +9,3 @@
 
 // Null when the control device cannot be opened or has no enumerated capture source.
 std::unique_ptr<Mixer> OpenAlsaMixer(const std::string &ctlName, QObject *window);
-
-// The control device of the card whose capture device a wave-input device of this product name
-// is; ALSA's default control device when no card's device has that name (the default and
-// sound-server devices).
-std::string AlsaMixerCtlOfDevice(const std::string &productName);

@@ -2,6 +2,7 @@
 
 #include "platform/capsname.h"
 #include "platform/sim/generatorinput.h"
+#include "platform/sim/simulatedmixer.h"
 #include "platform/sim/signalgenerator.h"
 
 #include <QTimer>
@@ -122,6 +123,11 @@ MMRESULT GeneratorBackend::inputCaps(unsigned, WAVEINCAPSA &caps)
 MMRESULT GeneratorBackend::outputCaps(unsigned, WAVEOUTCAPSA &)
 {
     return Fail(MMSYSERR_BADDEVICEID, "the signal generator has no output");
+}
+
+std::unique_ptr<Mixer> GeneratorBackend::openInputMixer(unsigned, QObject *window)
+{
+    return OpenSimulatedMixer(window, input_);
 }
 
 MMRESULT GeneratorBackend::openInput(unsigned, const WAVEFORMATEX &format, CaptureSink &sink,

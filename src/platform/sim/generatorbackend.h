@@ -30,6 +30,8 @@ class GeneratorBackend : public Backend
     MMRESULT outputCaps(unsigned index, WAVEOUTCAPSA &caps) override;
     MMRESULT openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
                        std::unique_ptr<CaptureStream> &stream) override;
+    // The simulated mixer, whose sources and levels are the generator's.
+    std::unique_ptr<Mixer> openInputMixer(unsigned index, QObject *window) override;
 
   private:
     class Stream;

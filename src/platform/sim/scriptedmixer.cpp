@@ -1,5 +1,7 @@
 #include "platform/sim/scriptedmixer.h"
 
+#include "platform/alsa/alsamixermap.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -79,6 +81,10 @@ class ScriptedMixer final : public Mixer
         std::vector<uint32_t> sent(values.begin(), values.begin() + std::max(items, 1u));
         std::fill(control->values.begin(), control->values.end(), 0u);
         std::copy(sent.begin(), sent.end(), control->values.begin());
+        if (control->steps > 0) {
+            const long steps = control->steps;
+            control->values[0] = LevelOfVolume(VolumeOfLevel(sent[0], 0, steps), 0, steps);
+        }
         device.writes.push_back({controlId, sent});
         device.notify(controlId);
         return MIXER_NOERROR;
@@ -164,6 +170,11 @@ uint32_t ScriptedMixerDevice::add(uint32_t d, std::optional<uint32_t> s, Control
     line.controls.push_back(control);
     line.info.cControls = static_cast<uint32_t>(line.controls.size());
     return control.info.dwControlID;
+}
+
+void ScriptedMixerDevice::setSteps(uint32_t controlId, uint32_t steps)
+{
+    findControl(controlId)->steps = steps;
 }
 
 void ScriptedMixerDevice::fail(MixerCall call, std::optional<uint32_t> key)

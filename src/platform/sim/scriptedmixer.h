@@ -45,6 +45,9 @@ class ScriptedMixerDevice
                      uint32_t type = MIXERCONTROL_CONTROLTYPE_MUX);
     uint32_t addVolume(uint32_t d, std::optional<uint32_t> s, uint32_t level);
     uint32_t addControl(uint32_t d, std::optional<uint32_t> s, uint32_t type, uint32_t value);
+    // Makes a volume a coarse fader of steps + 1 positions, as a sound card's 0..steps fader
+    // appears in the mixer layer: a level written turns into the level of the nearest position.
+    void setSteps(uint32_t controlId, uint32_t steps);
 
     // Faults: `call` fails for `key` (every key when none is given).
     void fail(MixerCall call, std::optional<uint32_t> key = std::nullopt);
@@ -69,6 +72,7 @@ class ScriptedMixerDevice
         MixerControl info;
         std::vector<uint32_t> values;
         QStringList texts;
+        uint32_t steps = 0; // 0: the fader holds every level
     };
     struct Line
     {

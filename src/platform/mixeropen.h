@@ -1,9 +1,0 @@
-// Which mixer goes with a wave-input device.
-#pragma once
-
-#include "platform/mixer.h"
-
-// The simulated mixer for the signal generator, otherwise the ALSA mixer of the device's card
-// (ALSA's default control device for the default and sound-server devices). Null when the
-// device does not exist or has no mixer to use.
-std::unique_ptr<Mixer> OpenInputMixer(unsigned inputDevice, QObject *window);
