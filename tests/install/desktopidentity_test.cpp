@@ -10,7 +10,7 @@ namespace {
 
 QDir DataDir()
 {
-    return QDir(qEnvironmentVariable("TUVO_TEST_DATA") + QStringLiteral("/../data"));
+    return QDir(QStringLiteral(TUVO_DATA_DIR));
 }
 
 } // namespace
