@@ -22,7 +22,7 @@ expected_files() {
 # check_tree <root> <prefix below root> <id>: every file there and sound, the desktop entry
 # naming the installed program and icon, the validators and the manual page without a complaint.
 check_tree() {
-    local root=$1 prefix=$1/$2 id=$3 file size exec icon warnings
+    local root=$1 prefix=$1/$2 id=$3 file size program icon warnings
     while read -r file; do
         [ -f "$prefix/$file" ] || fail "$2/$file was not installed"
     done < <(expected_files "$id")
@@ -40,8 +40,8 @@ check_tree() {
 
     local desktop=$prefix/share/applications/$id.desktop
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
-    exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-    [ -x "$prefix/bin/$exec" ] || fail "Exec=$exec is not the installed program"
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+    [ -x "$prefix/bin/$program" ] || fail "Exec=$program is not the installed program"
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
     # The metainfo file, and that it finds the desktop entry it launches.
