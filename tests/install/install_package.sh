@@ -58,8 +58,17 @@ fi
 pid=$!
 show_log() { sed 's/^/  tuvo: /' "$work/log" >&2; }
 
-# Wait until the program catches SIGTERM (or blocks it to read it from a descriptor) and has
-# chosen its settings directory.
+# wait_for <seconds> <command>...: until the command succeeds, while the program runs.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        kill -0 "$pid" 2>/dev/null || { show_log; fail "the program ended by itself"; }
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+# Catching SIGTERM, or blocking it to read it from a descriptor.
 sigterm=$((1 << (15 - 1)))
 handles_sigterm() {
     local mask
@@ -68,19 +77,16 @@ handles_sigterm() {
     done
     return 1
 }
-for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || { show_log; fail "the program ended by itself"; }
-    handles_sigterm && [ -d "$work/config/tuvo" ] && break
-    sleep 0.1
-done
-[ -d "$work/config/tuvo" ] || { show_log; fail "no settings directory in XDG_CONFIG_HOME"; }
-if ! handles_sigterm; then
+# Slow to start under the sanitizers on a loaded machine.
+wait_for 60 test -d "$work/config/tuvo" || { show_log; fail "no settings directory in XDG_CONFIG_HOME"; }
+if ! wait_for 10 handles_sigterm; then
     echo "SKIP: the program does not handle SIGTERM, so its saved settings cannot be checked"
     exit 77
 fi
 
 kill -TERM "$pid"
-for _ in $(seq 300); do
+deadline=$((SECONDS + 30))
+while [ $SECONDS -lt $deadline ]; do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
