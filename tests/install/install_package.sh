@@ -68,14 +68,12 @@ wait_for() {
         sleep 0.1
     done
 }
-# Catching SIGTERM, or blocking it to read it from a descriptor.
-sigterm=$((1 << (15 - 1)))
+# A handler for SIGTERM. (A mask of blocked signals says nothing: creating a thread blocks all
+# for a moment.)
 handles_sigterm() {
-    local mask
-    for mask in $(awk '/^Sig(Cgt|Blk):/ { print $2 }' "/proc/$pid/status" 2>/dev/null); do
-        (((16#$mask & sigterm) != 0)) && return 0
-    done
-    return 1
+    local caught
+    caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
+    (((16#${caught:-0} >> (15 - 1)) & 1))
 }
 # Slow to start under the sanitizers on a loaded machine.
 wait_for 60 test -d "$work/config/tuvo" || { show_log; fail "no settings directory in XDG_CONFIG_HOME"; }
