@@ -1,3 +1,4 @@
+#include "app/desktopidentity.h"
 #include "app/program.h"
 #include "app/programdir.h"
 #include "sound/Soundd5.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
 
     QApplication app(argc, argv);
+    SetDesktopIdentity();
     // Hidden dialogs and the screen window do not keep the program alive: the main window does.
     app.setQuitOnLastWindowClosed(false);
     TProgram program(SoundEngine(), SettingsFilePath());
