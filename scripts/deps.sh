@@ -9,6 +9,7 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   pulseaudio libasound2-plugins
+  xvfb
 )
 missing=()
 for p in "${packages[@]}"; do
