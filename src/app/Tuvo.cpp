@@ -162,6 +162,12 @@ void TTuvoForm::FormClose()
     emit Closed();
 }
 
+void TTuvoForm::SaveSettings()
+{
+    engine_.SaveSoundSettings();
+    settings_.SaveSettings();
+}
+
 bool TTuvoForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) FormActivate();

@@ -56,6 +56,10 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     // The hidden mixer window, created right after this one.
     void SetMixer(Tmixu *mixu) { mixu_ = mixu; }
 
+    // Writes the sound engine's section and the window's sections as closing does, while
+    // everything goes on; throws EIniError.
+    void SaveSettings();
+
     void FormActivate();
     void DockScreen() { dock_.DockScreen(); }
     void SetDialogLanguage(QChar letter);

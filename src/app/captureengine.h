@@ -16,7 +16,8 @@ class CaptureEngine
     virtual int InitSound() = 0;
     // receiver gets the capture-done events.
     virtual int StartCapture(QObject *receiver) = 0;
-    virtual void StopCapture() = 0;
+    // 0, or the status code of a device that failed to stop or close; it is stopped anyway.
+    virtual int StopCapture() = 0;
     // Empty, or why the engine could not save its settings section (it is closed anyway).
     virtual QString CloseSound() = 0;
     virtual QString MMErrorText(int code) const = 0;

@@ -34,11 +34,12 @@ void TCaptureRunner::SetRunning(bool flag)
 
 void TCaptureRunner::Stop(const QString &reason)
 {
-    engine_.StopCapture();
+    const int stopCode = engine_.StopCapture();
+    const QString stopError = stopCode != 0 ? engine_.MMErrorText(stopCode) : QString();
     const QString closeError = engine_.CloseSound();
     running_ = false;
     QStringList why;
-    for (const QString &part : {reason, closeError})
+    for (const QString &part : {reason, stopError, closeError})
         if (!part.isEmpty()) why << part;
     panel_.SetText(TextItem::StatusBar2, QStringLiteral("not running ") + why.join(u"; "));
 }

@@ -13,9 +13,9 @@ int TEngineCapture::StartCapture(QObject *receiver)
     return engine_.StartCapture(receiver);
 }
 
-void TEngineCapture::StopCapture()
+int TEngineCapture::StopCapture()
 {
-    engine_.StopCapture();
+    return engine_.StopCapture();
 }
 
 QString TEngineCapture::CloseSound()

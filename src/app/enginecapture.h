@@ -12,7 +12,7 @@ class TEngineCapture : public CaptureEngine
 
     int InitSound() override;
     int StartCapture(QObject *receiver) override;
-    void StopCapture() override;
+    int StopCapture() override;
     QString CloseSound() override;
     QString MMErrorText(int code) const override;
     QString LostReason() const override;

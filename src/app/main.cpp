@@ -15,9 +15,9 @@ int main(int argc, char **argv)
     SetDesktopIdentity();
     // Hidden dialogs and the screen window do not keep the program alive: the main window does.
     app.setQuitOnLastWindowClosed(false);
-    TProgram program(SoundEngine(), SettingsFilePath());
-    QObject::connect(&program.Form(), &TTuvoForm::Closed, &app, &QApplication::quit,
-                     Qt::QueuedConnection);
-    program.Form().show();
-    return QApplication::exec();
+    // The engine outlives the windows that use it and goes before the wave-input layer, a
+    // static object made on the engine's first use of a device.
+    TSoundEngine engine;
+    TProgram program(engine, SettingsFilePath());
+    return RunProgram(app, program);
 }

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/programend.h"
+
 #include "dialogs/Aboutb.h"
 #include "dialogs/DlgComment.h"
 #include "dialogs/Eichdia.h"
@@ -7,12 +9,15 @@
 #include "dialogs/iodia.h"
 #include "dialogs/udcoffset.h"
 #include "mixer/mixutil420mixu.h"
+#include "platform/inifile.h"
 #include "platform/wavein.h"
 #include "screen/Tuvodia1.h"
 #include "sound/Soundd5.h"
 
+#include <QApplication>
+
 TProgram::TProgram(TSoundEngine &engine, const QString &settingsPath, MixerOpener mixerOpener)
-    : form_(std::make_unique<TTuvoForm>(engine, settingsPath))
+    : settingsPath_(settingsPath), form_(std::make_unique<TTuvoForm>(engine, settingsPath))
 {
     TTuvoForm *owner = form_.get();
     if (!mixerOpener) {
@@ -45,6 +50,37 @@ TProgram::~TProgram()
     // The main window goes first; the mixer must not call it afterwards.
     mixu_->InSelMixChange = nullptr;
     mixu_->InVolMixChange = nullptr;
+}
+
+void TProgram::SaveSettings()
+{
+    try {
+        form_->SaveSettings();
+        mixu_->SaveMixOn(settingsPath_);
+    } catch (const EIniError &e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void TProgram::EndWithoutWindows()
+{
+    SaveSettings();
+    mixu_->CloseMixer();
+}
+
+int RunProgram(QApplication &app, TProgram &program)
+{
+    TTuvoForm &form = program.Form();
+    const TEndSignals endSignals;
+    QObject::connect(&endSignals, &TEndSignals::Received, &form, &QWidget::close);
+    // Direct: the session manager may end the process right after the request.
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &form, [&program] { program.SaveSettings(); },
+        Qt::DirectConnection);
+    QObject::connect(&form, &TTuvoForm::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    form.show();
+    const TAtExit lostDisplay([&program] { program.EndWithoutWindows(); });
+    return QApplication::exec();
 }
 
 QByteArray PreferredPlatform(const QByteArray &waylandDisplay, const QByteArray &display,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class QApplication;
 class TSoundEngine;
 class Tmixu;
 class TTuvodia;
@@ -23,17 +24,30 @@ class TProgram
     TProgram(TSoundEngine &engine, const QString &settingsPath, MixerOpener mixerOpener = {});
     ~TProgram();
 
+    // Writes every section of the settings file while the program goes on, as the session's
+    // end asks; failures go to stderr, since no window may open then.
+    void SaveSettings();
+    // For an end that closes no window and runs no destructor (Qt's exit() when the display
+    // goes away): the settings are written and the mixer's levels put back, nothing else.
+    void EndWithoutWindows();
+
     TTuvoForm &Form() const { return *form_; }
     TTuvodia &Screen() const { return *screen_; }
     const TTuvoDialogs &Dialogs() const { return dialogs_; }
 
   private:
+    const QString settingsPath_;
     // Declared first, so that it is destroyed after the main window.
     std::unique_ptr<Tmixu> mixu_;
     std::unique_ptr<TTuvoForm> form_;
     TTuvoDialogs dialogs_;
     TTuvodia *screen_;
 };
+
+// Shows the main window and runs the event loop until the program ends: by the user's close,
+// by SIGTERM, SIGHUP or SIGINT (which close the window the same way), or by exit() inside Qt.
+// The desktop session's end saves the settings. The result is the exit status.
+int RunProgram(QApplication &app, TProgram &program);
 
 // Under a Wayland session the program cannot place its windows, so it asks for X11 (XWayland)
 // when an X display is there too and nobody chose a platform: the value to give

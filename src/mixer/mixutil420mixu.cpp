@@ -20,6 +20,11 @@ Tmixu::Tmixu(QString settingsFile, MixerOpener opener, QObject *parent)
 
 Tmixu::~Tmixu()
 {
+    CloseMixer();
+}
+
+void Tmixu::CloseMixer()
+{
     try {
         SaveMixOn(settingsFile);
     } catch (const EIniError &e) {

@@ -27,8 +27,10 @@ class Tmixu : public QObject
   public:
     // Loads "MIXON" from `settingsFile`; `opener` opens the mixer when OpenMixer runs.
     Tmixu(QString settingsFile, MixerOpener opener, QObject *parent = nullptr);
-    // Saves "MIXON", then destroys the model, which writes the controls back.
+    // CloseMixer.
     ~Tmixu() override;
+    // Saves "MIXON", then destroys the model, which writes the controls back.
+    void CloseMixer();
 
     // Events; each is fired only when assigned. Assigning replaces the previous handler.
     std::function<void(Tmixu &sender)> InSelMixChange;

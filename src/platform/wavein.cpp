@@ -327,10 +327,12 @@ MMRESULT waveInReset(HWAVEIN h)
 {
     WaveInDevice *d = device(h);
     if (!d) return wave::Fail(MMSYSERR_INVALHANDLE, "");
-    if (MMRESULT r = d->stream->reset()) return r;
+    // Backends reach the buffers only through the queue, so they come back even when the
+    // device could not be stopped; otherwise nothing could ever close it.
+    const MMRESULT r = d->stream->reset();
     while (!d->queue.empty())
         d->completeFront();
-    return MMSYSERR_NOERROR;
+    return r;
 }
 
 MMRESULT waveInGetErrorTextA(MMRESULT code, char *text, unsigned size)

@@ -170,7 +170,8 @@ MMRESULT waveInAddBuffer(HWAVEIN device, WAVEHDR *header, unsigned size);
 MMRESULT waveInStart(HWAVEIN device);
 // Stops recording; a partly filled current buffer completes, empty ones stay queued.
 MMRESULT waveInStop(HWAVEIN device);
-// Stops recording and completes every queued buffer with the bytes it holds, in queue order.
+// Stops recording and completes every queued buffer with the bytes it holds, in queue order;
+// the buffers come back also when the device fails to stop (its code is returned).
 MMRESULT waveInReset(HWAVEIN device);
 
 // Readable text for a status code, cut to size - 1 characters. The text of a code that a
@@ -200,7 +201,8 @@ class CaptureSink
 };
 
 // One open device of a backend. Every hook may fail with a status code; the layer has checked
-// handles, headers and the queue before it calls a hook, and changes nothing when a hook fails.
+// handles, headers and the queue before it calls a hook, and changes nothing when a hook fails
+// (but reset, which returns the queued buffers in any case).
 class CaptureStream
 {
   public:

@@ -29,12 +29,7 @@ TSoundEngine::TSoundEngine() : FDummy(*this)
 TSoundEngine::~TSoundEngine()
 {
     ShutDevice();
-}
-
-TSoundEngine &SoundEngine()
-{
-    static TSoundEngine engine;
-    return engine;
+    CloseUnclosed();
 }
 
 // ---- format tests
@@ -49,7 +44,8 @@ MMRESULT TSoundEngine::TryInFormat(const WAVEFORMATEX &format)
     HWAVEIN device = nullptr;
     const MMRESULT code =
         waveInOpen(&device, FDevices.InDevice(), &format, &FDummy, 0, CALLBACK_WINDOW);
-    if (code == MMSYSERR_NOERROR) waveInClose(device);
+    if (code == MMSYSERR_NOERROR && waveInClose(device) != MMSYSERR_NOERROR)
+        FUnclosed.push_back(device);
     return code;
 }
 
@@ -73,6 +69,9 @@ void TSoundEngine::GetInBuffers(int &count, int &size) const
 
 void TSoundEngine::SetInBuffers(int count, int size)
 {
+    // A start that failed at the buffer steps left them queued at the open device.
+    ShutDevice();
+    DropNotices();
     FreeInBuffers(FBuffers.IBUFFERS);
     FBuffers.IBUFFERS = count;
     FBuffers.ISINWAVERAM2 = size;
@@ -104,7 +103,7 @@ void TSoundEngine::ReleaseMemory()
 {
     // The ring's buffers may still be queued at a device or named by pending notices.
     ShutDevice();
-    QCoreApplication::removePostedEvents(&FDummy, WaveInDataEvent::EventType);
+    DropNotices();
     FHistory.reset();
     FreeInBuffers(TInputRing::MaxBuffers);
 }
@@ -120,9 +119,16 @@ int TSoundEngine::StartCapture(QObject *target)
     return OpenCapture(uint32_t(rate));
 }
 
+void TSoundEngine::DropNotices()
+{
+    QCoreApplication::removePostedEvents(&FDummy, WaveInDataEvent::EventType);
+}
+
 int TSoundEngine::OpenCapture(uint32_t rate)
 {
     if (FInRunning || FInOpened || !FHistory) return 0;
+    // A device that refused to close may still hold the one about to be opened.
+    CloseUnclosed();
     FDevices.SetInFormat(FDevices.InDevice(), QString(), rate, false, 0, 0);
     const DeviceParams *in = FDevices.SelectedIn();
     const WAVEFORMATEX format = in ? in->Format : WAVEFORMATEX{};
@@ -149,30 +155,40 @@ int TSoundEngine::OpenCapture(uint32_t rate)
     return 0;
 }
 
-void TSoundEngine::StopCapture()
+int TSoundEngine::StopCapture()
 {
     FInRunning = false; // blocks that the reset returns are not queued again
-    if (!FDevice) return;
-    waveInReset(FDevice);
+    if (!FDevice) return 0;
+    const MMRESULT resetCode = waveInReset(FDevice);
     waveInStop(FDevice);
     for (int i = 0; i < RingCount(); ++i)
         if (WAVEHDR *header = FRing.Header(i)) waveInUnprepareHeader(FDevice, header, HeaderSize);
-    if (waveInClose(FDevice) == MMSYSERR_NOERROR) {
-        FInOpened = false;
-        FDevice = nullptr;
-    }
+    return CloseDevice(resetCode);
 }
 
-void TSoundEngine::ShutDevice()
+int TSoundEngine::ShutDevice()
 {
-    if (!FDevice) return;
+    if (!FDevice) return 0;
     // Reset also a device that is open but not running: a failed start may have left buffers
     // queued, and they must come back before the ring can go.
-    if (waveInReset(FDevice) == MMSYSERR_NOERROR) FInRunning = false;
-    if (waveInClose(FDevice) == MMSYSERR_NOERROR) {
-        FInOpened = false;
-        FDevice = nullptr;
-    }
+    return CloseDevice(waveInReset(FDevice));
+}
+
+int TSoundEngine::CloseDevice(MMRESULT resetCode)
+{
+    // The reset has returned every buffer, failed or not, so the ring is the engine's again;
+    // a device that cannot be closed must not keep the engine from opening another.
+    const MMRESULT closeCode = waveInClose(FDevice);
+    if (closeCode != MMSYSERR_NOERROR) FUnclosed.push_back(FDevice);
+    FDevice = nullptr;
+    FInOpened = false;
+    FInRunning = false;
+    return int(resetCode != MMSYSERR_NOERROR ? resetCode : closeCode);
+}
+
+void TSoundEngine::CloseUnclosed()
+{
+    std::erase_if(FUnclosed, [](HWAVEIN device) { return waveInClose(device) == 0; });
 }
 
 void TSoundEngine::CloseSound()

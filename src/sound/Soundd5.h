@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class Tsamplemem;
 class TSoundEngine;
@@ -73,7 +74,8 @@ class TSoundEngine
     int InitSound();
     // Opens and starts the selected input device at its rate; target receives TCaptureDoneEvent.
     int StartCapture(QObject *target);
-    void StopCapture();
+    // 0, or the code of the reset or close that failed; the engine is closed either way.
+    int StopCapture();
     // Saves the section, shuts the device, lets its last blocks in and releases the memory.
     // A failed save (EIniError) is thrown after everything else is done.
     void CloseSound();
@@ -114,8 +116,13 @@ class TSoundEngine
 
   private:
     int RingCount() const; // the ring entries in use: IBUFFERS, at most 64
-    void ShutDevice();     // resets and closes an open device, whatever its state
-    void ReleaseMemory();  // drops notices still pending, the history and the ring
+    // Resets and closes an open device, whatever its state; 0 or the code of the failing step.
+    int ShutDevice();
+    // Closes the device after its reset; one that refuses is tried again at the next open.
+    int CloseDevice(MMRESULT resetCode);
+    void CloseUnclosed();
+    void DropNotices();   // completion notices still pending name buffers about to go
+    void ReleaseMemory(); // drops notices still pending, the history and the ring
 
     TDeviceTable FDevices;
     TBufferSettings FBuffers;
@@ -124,12 +131,11 @@ class TSoundEngine
     Tdummy FDummy;
     QPointer<QObject> FTarget;
     HWAVEIN FDevice = nullptr;
+    // Devices that refused to close; they hold none of the ring's buffers.
+    std::vector<HWAVEIN> FUnclosed;
     bool FInOpened = false;
     bool FInRunning = false;
     int FRingIndex = 0;
     double FLastBlockTime = 0;
     QString FIniPath;
 };
-
-// The program's one engine.
-TSoundEngine &SoundEngine();

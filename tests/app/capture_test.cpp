@@ -98,11 +98,12 @@ TEST_F(Capture, WatchdogStopSaysWhatTheLostDeviceSaid)
 {
     runner.SetRunning(true);
     engine.lostReason = "ALSA: reading the capture on hw:1: No such device";
+    engine.stopCode = 5; // and the device would not stop either
     engine.closeError = "Cannot write Tuvoc.ini: read-only";
     Ticks(102);
     ASSERT_FALSE(runner.running());
     EXPECT_EQ(Status(), "not running ALSA: reading the capture on hw:1: No such device; "
-                        "Cannot write Tuvoc.ini: read-only");
+                        "Windows mmsystem.dll: code 5; Cannot write Tuvoc.ini: read-only");
 }
 
 TEST_F(Capture, FailingRestartIsRetriedEveryTenthTickWithoutClosingAgain)

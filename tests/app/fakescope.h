@@ -124,7 +124,11 @@ class FakeEngine : public CaptureEngine
         log.push_back("start " + std::to_string(rate));
         return accepts(rate) ? 0 : kBadFormat;
     }
-    void StopCapture() override { log.push_back("stop"); }
+    int StopCapture() override
+    {
+        log.push_back("stop");
+        return stopCode;
+    }
     QString CloseSound() override
     {
         log.push_back("close");
@@ -152,6 +156,7 @@ class FakeEngine : public CaptureEngine
 
     std::function<bool(int32_t)> accepts = [](int32_t) { return true; };
     int initCode = 0;
+    int stopCode = 0;
     QString closeError;
     QString lostReason;
     int32_t rate = 44100;

@@ -221,7 +221,7 @@ TEST_F(WaveIn, OpenRefusesWhatItCannotRecord)
     EXPECT_EQ(script->openDevices(), 1); // only the fixture's own
 }
 
-TEST_F(WaveIn, ScriptedFailuresGiveTheirCodesAndChangeNothing)
+TEST_F(WaveIn, ScriptedFailuresGiveTheirCodesAndChangeNothingButTheQueueOfAReset)
 {
     Ring ring(1, 16);
     WAVEHDR &h = ring.headers[0];
@@ -244,9 +244,10 @@ TEST_F(WaveIn, ScriptedFailuresGiveTheirCodesAndChangeNothing)
     ASSERT_EQ(waveInAddBuffer(device, &h, sizeof h), 0u);
     ASSERT_EQ(waveInStart(device), 0u);
     fails(ScriptedOp::Stop, MMSYSERR_INVALPARAM, [&] { return waveInStop(device); });
+    // A reset that fails still hands the buffers back, or the device could never be closed.
     fails(ScriptedOp::Reset, MMSYSERR_HANDLEBUSY, [&] { return waveInReset(device); });
     EXPECT_TRUE(script->running());
-    EXPECT_EQ(h.dwFlags & WHDR_INQUEUE, WHDR_INQUEUE);
+    EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_DONE), WHDR_DONE);
     ASSERT_EQ(waveInReset(device), 0u);
     fails(ScriptedOp::UnprepareHeader, MMSYSERR_NOTSUPPORTED,
           [&] { return waveInUnprepareHeader(device, &h, sizeof h); });

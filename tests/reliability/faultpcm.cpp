@@ -86,6 +86,7 @@ int FaultPcm::start()
 
 int FaultPcm::drop()
 {
+    if (seam_.dropError_ != 0) return seam_.dropError_;
     fault_ = FaultSeam::Fault::None;
     inOverrun_ = false;
     return inner_->drop();

@@ -28,6 +28,9 @@ class FaultSeam
     }
     // Unplugged: open devices report a disconnection and opening fails with "No such device".
     void setPlugged(bool on) { unplugged_ = !on; }
+    // Stopping the devices (drop) fails with this negative errno, 0 for none: a device in a
+    // state that cannot be stopped (-EBADFD).
+    void setDropError(int err) { dropError_ = err; }
 
     // Overruns the PCMs reported (injected or real).
     unsigned overruns() const { return overruns_; }
@@ -48,6 +51,7 @@ class FaultSeam
     Fault pending_ = Fault::None;
     std::deque<int> resumes_;
     bool unplugged_ = false;
+    int dropError_ = 0;
     unsigned overruns_ = 0;
     std::optional<int64_t> recoveredAt_;
 };

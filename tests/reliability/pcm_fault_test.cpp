@@ -2,6 +2,7 @@
 // stream, paced in real time) under the running program: data flows again within two buffers
 // of the device's recovery, no frame the device delivered is lost or doubled, and the GUI
 // thread is never kept from its event loop for more than 50 ms.
+#include "blockclock.h"
 #include "counterpattern.h"
 #include "faultpcm.h"
 #include "historywatch.h"
@@ -9,6 +10,7 @@
 #include "processmeter.h"
 #include "testaudio.h"
 
+#include "app/capturerunner.h"
 #include "platform/alsa/alsabackend.h"
 
 #include <QCoreApplication>
@@ -116,6 +118,38 @@ TEST(PcmFaults, DataFlowsAgainWithinTwoBuffersAndTheLoopIsNeverBlocked)
     EXPECT_EQ(live.status(), QStringLiteral("running "));
     EXPECT_LE(gaps.longestGapMicroseconds(), LongestGapMicroseconds);
     std::printf("longest gap of the event loop: %.1f ms\n", gaps.longestGapMicroseconds() / 1000.0);
+    wave::InstallBackends({});
+}
+
+// A stop whose drop fails still closes the device: the status line says why, and the next
+// start opens it again (also while stopping it would still fail).
+TEST(PcmFaults, ADeviceThatCannotBeStoppedIsClosedAnywayAndStartsAgain)
+{
+    CounterFile file(TestAudio::instance().path(QStringLiteral("fast16.raw")), 16, Rate, 60);
+    ASSERT_TRUE(file.ok());
+    FaultSeam seam;
+    wave::InstallBackends({std::make_shared<wave::alsa::Backend>(
+        std::vector<wave::alsa::DeviceEntry>{{"tuvo_fast16", "Replay", 0xFFFFF}},
+        std::vector<wave::alsa::DeviceEntry>{{"null", "Null", 0xFFFFF}}, seam.opener(true))});
+    {
+        LiveProgram live({QStringLiteral("Replay"), 16, int(Rate), 8, BufferBytes});
+        BlockClock clock(live);
+        ASSERT_TRUE(live.runUntil([&] { return clock.blocks() > 4; }, 40))
+            << live.status().toStdString();
+
+        seam.setDropError(-EBADFD);
+        TCaptureRunner &runner = live.program().Form().Scope().runner;
+        runner.SetRunning(false);
+        EXPECT_TRUE(live.status().startsWith(QStringLiteral("not running ")));
+        EXPECT_TRUE(live.status().contains(QStringLiteral("stopping the capture on tuvo_fast16")))
+            << live.status().toStdString();
+        EXPECT_FALSE(live.engine().InOpened());
+
+        runner.SetRunning(true);
+        EXPECT_EQ(live.status(), QStringLiteral("running "));
+        const int before = clock.blocks();
+        EXPECT_TRUE(live.runUntil([&] { return clock.blocks() > before + 4; }, 40));
+    }
     wave::InstallBackends({});
 }
 

@@ -274,3 +274,57 @@ TEST_F(Engine, ConvertHistoryReadsTheSelectedDevice)
     EXPECT_EQ(period, 1.0 / 44100);
     EXPECT_EQ(blockTime, engine->LastBlockTime());
 }
+
+TEST_F(Engine, ANewRingAfterAStartThatFailedAtTheBuffersIsNotTheOldDevicesToWrite)
+{
+    // A start that fails after its buffers were queued leaves the device open, holding them.
+    backend->failWith(ScriptedOp::Start, MMSYSERR_ERROR);
+    ASSERT_EQ(engine->StartCapture(&receiver), int(MMSYSERR_ERROR));
+    backend->clearFailure(ScriptedOp::Start);
+    ASSERT_TRUE(engine->InOpened());
+
+    // OK in the audio parameters dialog replaces the ring: the device must let go of it first.
+    engine->SetInBuffers(4, 512);
+    EXPECT_FALSE(engine->InOpened());
+    EXPECT_EQ(backend->openDevices(), 0);
+    EXPECT_EQ(backend->deliver(Pattern(64).data(), 64), 0u);
+
+    Pump();
+    receiver.notices.clear();
+    ASSERT_EQ(engine->InitSound(), 0);
+    ASSERT_EQ(engine->StartCapture(&receiver), 0);
+    const auto bytes = Pattern(2 * 512);
+    DeliverInBlocks(bytes, 512);
+    EXPECT_EQ(receiver.notices.size(), 2u);
+    EXPECT_EQ(HistoryTail(*engine, bytes.size()), bytes);
+}
+
+TEST_F(Engine, AFailedResetOrCloseLeavesTheEngineClosedAndReadyToStartAgain)
+{
+    for (const ScriptedOp op : {ScriptedOp::Reset, ScriptedOp::Close}) {
+        SCOPED_TRACE(int(op));
+        ASSERT_EQ(engine->InitSound(), 0);
+        ASSERT_EQ(engine->StartCapture(&receiver), 0);
+        backend->failWith(op, MMSYSERR_HANDLEBUSY, "scripted reason");
+        EXPECT_EQ(engine->StopCapture(), int(MMSYSERR_HANDLEBUSY));
+        EXPECT_FALSE(engine->InOpened());
+        EXPECT_FALSE(engine->InRunning());
+        // The ring goes with the close: no device may still write into it.
+        engine->CloseSound();
+        EXPECT_EQ(backend->deliver(Pattern(64).data(), 64), 0u);
+        backend->clearFailure(op);
+        Pump();
+        receiver.notices.clear();
+
+        // The next start opens the device again; one that refused to close is closed first.
+        ASSERT_EQ(engine->InitSound(), 0);
+        ASSERT_EQ(engine->StartCapture(&receiver), 0);
+        EXPECT_TRUE(engine->InRunning());
+        EXPECT_EQ(backend->openDevices(), 1);
+        DeliverInBlocks(Pattern(4096), 4096);
+        EXPECT_EQ(receiver.notices.size(), 1u);
+        EXPECT_EQ(engine->StopCapture(), 0);
+        engine->CloseSound();
+        Pump();
+    }
+}
