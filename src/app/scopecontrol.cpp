@@ -149,6 +149,12 @@ void TScopeControl::SetTriggdelayTime(double seconds)
     panel_.SetText(TextItem::PdelayTime, DelayCaption(cur.triggdelayTime));
 }
 
+void TScopeControl::StepTriggdelay(int periods)
+{
+    const int n = Round(cur.triggdelayTime * sampleRate) + periods;
+    SetTriggdelayTime(std::max(n, 0) / double(sampleRate));
+}
+
 void TScopeControl::SetTriggdelayStore(bool on)
 {
     cur.triggdelayStore = on;

@@ -42,6 +42,9 @@ class TScopeControl
     void SetTimeBidx(int step);
     void SetAutoSampleRate(bool on);
     void SetTriggdelayTime(double seconds);
+    // Moves the delay by whole sample periods to n / sampleRate, never below 0: the readout and
+    // the settings file then show the value stepped to, not a sum of rounded periods.
+    void StepTriggdelay(int periods);
     void SetTriggdelayStore(bool on);
     void SetTriggdelaySingle(bool on);
     void SetIllum(bool on);

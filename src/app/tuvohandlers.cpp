@@ -117,14 +117,12 @@ void TTuvoForm::SBtimebaseDownClick()
 
 void TTuvoForm::SBdelaytimeUpClick()
 {
-    TScopeControl &c = scope_.control;
-    c.SetTriggdelayTime(c.cur.triggdelayTime + 1.0 / c.sampleRate);
+    scope_.control.StepTriggdelay(1);
 }
 
 void TTuvoForm::SBdelaytimeDownClick()
 {
-    TScopeControl &c = scope_.control;
-    c.SetTriggdelayTime(std::max(c.cur.triggdelayTime - 1.0 / c.sampleRate, 0.0));
+    scope_.control.StepTriggdelay(-1);
 }
 
 void TTuvoForm::CBCha1offClick()

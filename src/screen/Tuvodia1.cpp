@@ -62,10 +62,15 @@ void TTuvodia::DrawScreen(QImage &image, const QFont &font)
     screen.DrawScreen(image, font, frameGeometry().height());
 }
 
-void TTuvodia::FormPaint()
+const QImage &TTuvodia::CurrentPicture()
 {
     DrawScreen(picture, pictureFont);
-    QPainter(this).drawImage(0, 0, picture);
+    return picture;
+}
+
+void TTuvodia::FormPaint()
+{
+    QPainter(this).drawImage(0, 0, CurrentPicture());
 }
 
 void TTuvodia::FormMouseDown(QMouseEvent *event)

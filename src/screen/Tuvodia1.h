@@ -51,6 +51,9 @@ class TTuvodia : public QWidget
 
     // The picture as last painted, and the font it is drawn with.
     const QImage &Picture() const { return picture; }
+    // The picture drawn afresh from the present state: after a resize or new traces the next
+    // paint would show this, not what Picture() still holds.
+    const QImage &CurrentPicture();
     const QFont &PictureFont() const { return pictureFont; }
     const ScreenState &State() const { return screen.State(); }
 

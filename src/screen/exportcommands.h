@@ -21,8 +21,8 @@ class TExportCommands
     // Save dialog starting at textFname; on confirmation writes the file and remembers the
     // chosen full path in textFname, whether or not the file could be written.
     void SaveAsTextFile(TTuvodia &screen, QString &textFname, const QString &separator);
-    // The picture as last painted.
-    void CopyAsBitmap(const TTuvodia &screen);
+    // The picture as the screen shows it now, also when it has not been painted since a change.
+    void CopyAsBitmap(TTuvodia &screen);
     void PrinterSetup();
     void Print(TTuvodia &screen);
 

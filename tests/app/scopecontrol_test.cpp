@@ -115,6 +115,25 @@ TEST_F(Setters, TrackBarsSnapOnlyWhenTheirPositionChanges)
     EXPECT_DOUBLE_EQ(screen.xOffsets[1], 0.123);
 }
 
+TEST_F(Setters, DelayStepsAreWholeSamplePeriods)
+{
+    control.sampleRate = 48000;
+    for (int i = 0; i < 960; ++i)
+        control.StepTriggdelay(1);
+    EXPECT_EQ(control.cur.triggdelayTime, 0.02); // exactly what a stored 0.02 reads as
+    EXPECT_EQ(panel.text(TextItem::PdelayTime), "20.000ms");
+    control.StepTriggdelay(1);
+    EXPECT_EQ(panel.text(TextItem::PdelayTime), "20.0ms");
+    control.StepTriggdelay(-962);
+    EXPECT_EQ(control.cur.triggdelayTime, 0.0);
+
+    // A delay between two periods (another rate before) steps from the nearest one.
+    control.SetTriggdelayTime(1.4 / 44100);
+    control.sampleRate = 44100;
+    control.StepTriggdelay(1);
+    EXPECT_EQ(control.cur.triggdelayTime, 2 / 44100.0);
+}
+
 TEST_F(Setters, CheckBoxesFollowTheSettings)
 {
     control.SetCha1On(false);

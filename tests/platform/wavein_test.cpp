@@ -1,8 +1,10 @@
 // The wave-input layer through the scripted backend: device numbering, the buffer queue, status
 // codes and their texts.
+#include "platform/capsname.h"
 #include "platform/sim/scriptedbackend.h"
 #include "wavetestsupport.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
 using wave::ScriptedBackend;
@@ -289,3 +291,16 @@ TEST(WaveInErrorText, ReadableTextsWithTheLastReason)
 }
 
 } // namespace
+
+TEST(CapsName, OutputNamesStayApartFromTheInputsAlsoWhenCut)
+{
+    for (const char *name : {"Default sound device", "A sound card with a name far longer than 31",
+                             "USB2 Звуковая плата (задняя)"}) {
+        char in[32], out[32];
+        wave::CopyCapsName(in, name);
+        wave::CopyCapsName(out, wave::OutputDeviceName(name));
+        EXPECT_STRNE(in, out) << name;
+        EXPECT_TRUE(std::string(out).ends_with(" (out)")) << out;
+        EXPECT_EQ(QString::fromUtf8(out).toUtf8(), QByteArray(out)) << "whole characters only";
+    }
+}

@@ -42,6 +42,18 @@ struct ExportFixture : ::testing::Test
     TExportCommands commands{&window};
 };
 
+TEST_F(ExportFixture, ClipboardHoldsThePictureAsShownAlsoBeforeTheNextPaint)
+{
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    screen.resize(360, 240); // no paint follows before the copy
+    commands.CopyAsBitmap(screen);
+    const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    screen.grab();
+    EXPECT_EQ(copied.size(), QSize(360, 240));
+    EXPECT_EQ(copied, screen.Picture().convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(ExportFixture, SaveDialogWritesTheChosenFileAndRemembersItsPath)
 {
     QString textFname = dir.filePath("tuvodat.txt");
