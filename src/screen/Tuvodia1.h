@@ -49,8 +49,12 @@ class TTuvodia : public QWidget
         return SaveScreenAsText(screen.State(), fileName, separator, reason);
     }
 
-    // The picture as last painted, and the font it is drawn with.
+    // The picture as last painted, at the density of the window's screen, and the font it is
+    // drawn with.
     const QImage &Picture() const { return picture; }
+    // The picture with one pixel per window pixel, as the clipboard takes it: the one last
+    // painted, or on a screen of higher density one drawn anew at that size.
+    QImage DesignedPicture();
     const QFont &PictureFont() const { return pictureFont; }
     const ScreenState &State() const { return screen.State(); }
 
@@ -68,6 +72,8 @@ class TTuvodia : public QWidget
     void mouseReleaseEvent(QMouseEvent *event) override { FormMouseUp(event); }
 
   private:
+    void FitPicture();
+
     ScreenModel screen;
     QImage picture;
     QFont pictureFont;

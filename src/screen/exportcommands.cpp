@@ -75,9 +75,9 @@ void TExportCommands::SaveAsTextFile(TTuvodia &screen, QString &textFname, const
     }
 }
 
-void TExportCommands::CopyAsBitmap(const TTuvodia &screen)
+void TExportCommands::CopyAsBitmap(TTuvodia &screen)
 {
-    QGuiApplication::clipboard()->setImage(screen.Picture());
+    QGuiApplication::clipboard()->setImage(screen.DesignedPicture());
 }
 
 void TExportCommands::PrinterSetup()

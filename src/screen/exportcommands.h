@@ -21,8 +21,8 @@ class TExportCommands
     // Save dialog starting at textFname; on confirmation writes the file and remembers the
     // chosen full path in textFname, whether or not the file could be written.
     void SaveAsTextFile(TTuvodia &screen, QString &textFname, const QString &separator);
-    // The picture as last painted.
-    void CopyAsBitmap(const TTuvodia &screen);
+    // The picture as last painted, one pixel per pixel of the screen window.
+    void CopyAsBitmap(TTuvodia &screen);
     void PrinterSetup();
     void Print(TTuvodia &screen);
 
