@@ -1,5 +1,6 @@
 // Rendering speed of the screen picture: two traces of 16384 samples, a sine and white noise,
-// into the docked picture and into a full-HD one; and the hand-over of a screen of samples.
+// into the docked picture and into a full-HD one, and into the docked picture on a screen of
+// twice the pixel density; and the hand-over of a screen of samples.
 #include "screen/screenmodel.h"
 #include "sound/samplemem1.h"
 
@@ -33,7 +34,7 @@ struct Screen
     }
 };
 
-void DrawScreen(benchmark::State &state)
+void Draw(benchmark::State &state, int ratio)
 {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
@@ -42,7 +43,8 @@ void DrawScreen(benchmark::State &state)
     ScreenModel screen;
     screen.SetScale(true, true, 0.5f, 0.5f, 0.005, 0.005, true, true, 0.5, 2.0);
     screen.SetTraces(*samples.ch1, *samples.ch2, *samples.time);
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(width * ratio, height * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     const QFont font(QStringLiteral("Sans Serif"));
     for (auto _ : state) {
         screen.DrawScreen(image, font, 256);
@@ -50,11 +52,25 @@ void DrawScreen(benchmark::State &state)
     }
     state.SetLabel(noise ? "noise" : "sine");
 }
+
+void DrawScreen(benchmark::State &state)
+{
+    Draw(state, 1);
+}
 BENCHMARK(DrawScreen)
     ->Args({276, 256, 0})
     ->Args({276, 256, 1})
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+void DrawScreenAtRatioTwo(benchmark::State &state)
+{
+    Draw(state, 2);
+}
+BENCHMARK(DrawScreenAtRatioTwo)
+    ->Args({276, 256, 0})
+    ->Args({276, 256, 1})
     ->Unit(benchmark::kMicrosecond);
 
 void SetTraces(benchmark::State &state)

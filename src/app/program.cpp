@@ -8,6 +8,7 @@
 #include "dialogs/SCarddlg.h"
 #include "dialogs/iodia.h"
 #include "dialogs/udcoffset.h"
+#include "dialogs/windowplacement.h"
 #include "mixer/mixutil420mixu.h"
 #include "platform/inifile.h"
 #include "platform/wavein.h"
@@ -43,6 +44,7 @@ TProgram::TProgram(TSoundEngine &engine, const QString &settingsPath, MixerOpene
     screen_ = new TTuvodia(owner);
     screen_->setAttribute(Qt::WA_ShowWithoutActivating);
     form_->SetScreenWindow(screen_);
+    KeepWindowsAboveScreen(screen_);
 }
 
 TProgram::~TProgram()

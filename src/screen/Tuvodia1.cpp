@@ -34,7 +34,7 @@ void TTuvodia::SetTimeScale(double secondsPerDiv)
 
 void TTuvodia::SetXOffset(double f)
 {
-    screen.SetXOffset(f, picture.width());
+    screen.SetXOffset(f, qRound(picture.deviceIndependentSize().width()));
     update();
 }
 
@@ -52,9 +52,19 @@ void TTuvodia::Illum(bool on)
 
 void TTuvodia::UpdateGeometry()
 {
-    const QSize client = size();
-    if (picture.size() != client) picture = QImage(client, QImage::Format_RGB32);
-    screen.UpdateGeometry(client.width(), client.height());
+    FitPicture();
+    screen.UpdateGeometry(width(), height());
+}
+
+// The picture has as many pixels as the window has on its screen, so that lines and texts
+// stay sharp where the desktop scales windows up.
+void TTuvodia::FitPicture()
+{
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (picture.size() == pixels && picture.devicePixelRatio() == ratio) return;
+    picture = QImage(pixels, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
 }
 
 void TTuvodia::DrawScreen(QImage &image, const QFont &font)
@@ -64,8 +74,19 @@ void TTuvodia::DrawScreen(QImage &image, const QFont &font)
 
 const QImage &TTuvodia::CurrentPicture()
 {
+    // The window may have moved to a screen of another density since the last picture.
+    FitPicture();
     DrawScreen(picture, pictureFont);
     return picture;
+}
+
+QImage TTuvodia::DesignedPicture()
+{
+    FitPicture();
+    if (picture.devicePixelRatio() == 1) return CurrentPicture();
+    QImage designed(picture.deviceIndependentSize().toSize(), QImage::Format_RGB32);
+    DrawScreen(designed, pictureFont);
+    return designed;
 }
 
 void TTuvodia::FormPaint()

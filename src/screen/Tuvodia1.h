@@ -49,11 +49,15 @@ class TTuvodia : public QWidget
         return SaveScreenAsText(screen.State(), fileName, separator, reason);
     }
 
-    // The picture as last painted, and the font it is drawn with.
+    // The picture as last painted, at the density of the window's screen, and the font it is
+    // drawn with.
     const QImage &Picture() const { return picture; }
     // The picture drawn afresh from the present state: after a resize or new traces the next
     // paint would show this, not what Picture() still holds.
     const QImage &CurrentPicture();
+    // The present picture with one pixel per window pixel, as the clipboard takes it: drawn
+    // anew at that size on a screen of higher density.
+    QImage DesignedPicture();
     const QFont &PictureFont() const { return pictureFont; }
     const ScreenState &State() const { return screen.State(); }
 
@@ -71,6 +75,8 @@ class TTuvodia : public QWidget
     void mouseReleaseEvent(QMouseEvent *event) override { FormMouseUp(event); }
 
   private:
+    void FitPicture();
+
     ScreenModel screen;
     QImage picture;
     QFont pictureFont;

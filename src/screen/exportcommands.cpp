@@ -2,6 +2,7 @@
 
 #include "screen/Tuvodia1.h"
 #include "screen/printing.h"
+#include "screen/savefolder.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -59,9 +60,9 @@ void TExportCommands::SaveAsTextFile(TTuvodia &screen, QString &textFname, const
     dialog.setNameFilters(
         {QStringLiteral("текстовый файл [*.txt] (*.txt)"), QStringLiteral("Все файлы [*.*] (*)")});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    // A name in a folder that has gone since is offered in the dialog's own folder.
-    const QFileInfo previous(textFname);
-    dialog.selectFile(previous.dir().exists() ? textFname : previous.fileName());
+    // The remembered name, in its folder while that is one to save into.
+    dialog.setDirectory(SaveDialogFolder(textFname));
+    dialog.selectFile(QFileInfo(textFname).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
     const QString fileName = dialog.selectedFiles().constFirst();
@@ -77,7 +78,7 @@ void TExportCommands::SaveAsTextFile(TTuvodia &screen, QString &textFname, const
 
 void TExportCommands::CopyAsBitmap(TTuvodia &screen)
 {
-    QGuiApplication::clipboard()->setImage(screen.CurrentPicture());
+    QGuiApplication::clipboard()->setImage(screen.DesignedPicture());
 }
 
 void TExportCommands::PrinterSetup()

@@ -18,10 +18,12 @@ class TExportCommands
     explicit TExportCommands(QWidget *window);
     ~TExportCommands();
 
-    // Save dialog starting at textFname; on confirmation writes the file and remembers the
+    // Save dialog offering textFname (in the home folder where its own folder is not one to
+    // save into, see SaveDialogFolder); on confirmation writes the file and remembers the
     // chosen full path in textFname, whether or not the file could be written.
     void SaveAsTextFile(TTuvodia &screen, QString &textFname, const QString &separator);
-    // The picture as the screen shows it now, also when it has not been painted since a change.
+    // The picture as the screen shows it now (also when it has not been painted since a
+    // change), one pixel per pixel of the screen window.
     void CopyAsBitmap(TTuvodia &screen);
     void PrinterSetup();
     void Print(TTuvodia &screen);

@@ -47,6 +47,11 @@ void PixelLines::SetColor(QRgb color)
     pixel = 0xff000000u | color;
 }
 
+void PixelLines::SetPenWidth(int width)
+{
+    penWidth = std::max(width, 1);
+}
+
 void PixelLines::Line(QPoint from, QPoint to)
 {
     Segment(from.x(), from.y(), to.x(), to.y());
@@ -60,10 +65,12 @@ void PixelLines::Polyline(std::span<const QPoint> points)
 
 void PixelLines::Column(int x, int top, int bottom)
 {
-    if (x < 0 || x >= width) return;
     const int64_t from = std::max(top, 0);
     const int64_t to = std::min<int64_t>(bottom, height - 1);
-    if (from <= to) VerticalRun(x, from, to);
+    if (from > to) return;
+    const int64_t last = std::min(x + penWidth - 1, width - 1);
+    for (int64_t column = std::max(x, 0); column <= last; ++column)
+        VerticalRun(column, from, to);
 }
 
 void PixelLines::Flush()
@@ -187,7 +194,7 @@ void PixelLines::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 }
 
 // The steps jFirst .. jLast of a sloped line, as runs that share one minor coordinate; only
-// the runs whose minor coordinate lies inside the image are visited.
+// the runs that reach into the image are visited.
 template <typename T>
 void PixelLines::Runs(bool xMajor, int64_t major0, int64_t minor0, int64_t majorSign,
                       int64_t minorSign, int64_t len, int64_t minorLen, int64_t jFirst,
@@ -196,12 +203,14 @@ void PixelLines::Runs(bool xMajor, int64_t major0, int64_t minor0, int64_t major
     const int64_t minorSize = xMajor ? height : width;
     int64_t kFirst = OffsetAt<T>(jFirst, minorLen, len);
     int64_t kLast = OffsetAt<T>(jLast, minorLen, len);
+    // A run just above or left of the image still reaches into it with a wide pen.
+    const int64_t lowest = 1 - penWidth;
     if (minorSign > 0) {
-        kFirst = std::max(kFirst, -minor0);
+        kFirst = std::max(kFirst, lowest - minor0);
         kLast = std::min(kLast, minorSize - 1 - minor0);
     } else {
         kFirst = std::max(kFirst, minor0 - (minorSize - 1));
-        kLast = std::min(kLast, minor0);
+        kLast = std::min(kLast, minor0 - lowest);
     }
     for (int64_t k = kFirst; k <= kLast; ++k) {
         const int64_t ja = k == 0 ? jFirst : std::max(jFirst, FirstStep<T>(k, minorLen, len));
@@ -210,18 +219,22 @@ void PixelLines::Runs(bool xMajor, int64_t major0, int64_t minor0, int64_t major
     }
 }
 
-// Steps ja .. jb, all on one minor coordinate.
+// Steps ja .. jb, all on one minor coordinate, widened by the pen towards larger ones.
 void PixelLines::Run1(bool xMajor, int64_t major0, int64_t minor, int64_t majorSign, int64_t ja,
                       int64_t jb)
 {
-    if (ja > jb || minor < 0 || minor >= (xMajor ? height : width)) return;
+    const int64_t first = std::max<int64_t>(minor, 0);
+    const int64_t last = std::min(minor + penWidth - 1, (xMajor ? height : width) - 1);
+    if (ja > jb || first > last) return;
     int64_t from = major0 + majorSign * ja;
     int64_t to = major0 + majorSign * jb;
     if (from > to) std::swap(from, to);
-    if (xMajor)
-        HorizontalRun(minor, from, to);
-    else
-        VerticalRun(minor, from, to);
+    for (int64_t m = first; m <= last; ++m) {
+        if (xMajor)
+            HorizontalRun(m, from, to);
+        else
+            VerticalRun(m, from, to);
+    }
 }
 
 void PixelLines::HorizontalRun(int64_t y, int64_t xa, int64_t xb)

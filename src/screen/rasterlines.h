@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <span>
 
-// One-pixel solid lines written straight into the scanlines of a 32-bit image. As with the
-// classic Windows line functions a line covers its start point and leaves out its end point,
-// so the segments of a polyline meet without overlap and the last vertex stays unpainted.
+// Solid lines written straight into the scanlines of a 32-bit image. As with the classic
+// Windows line functions a line covers its start point and leaves out its end point, so the
+// segments of a polyline meet without overlap and the last vertex stays unpainted. Lines are
+// one pixel wide unless a wider pen is set (for pictures of a high-density screen): each
+// pixel of the thin line then grows across the line, down or to the right, so a horizontal or
+// vertical line covers exactly the pixels of the thin one enlarged by the pen width.
 // Everything outside the image is clipped; coordinates may lie far outside it.
 //
 // Vertical runs of one column that touch each other are merged before they are written, so a
@@ -26,6 +29,8 @@ class PixelLines
     PixelLines &operator=(const PixelLines &) = delete;
 
     void SetColor(QRgb color);
+    // Width of the lines in pixels, at least 1.
+    void SetPenWidth(int width);
     void Line(QPoint from, QPoint to);
     void Polyline(std::span<const QPoint> points);
     // Rows top .. bottom of column x, both included.
@@ -61,6 +66,7 @@ class PixelLines
     int64_t width;
     int64_t height;
     uint32_t pixel = 0;
+    int64_t penWidth = 1;
 
     bool pending = false;
     int64_t pendingX = 0;

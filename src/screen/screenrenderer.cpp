@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -26,21 +27,28 @@ QPoint Clamped(int64_t x, int64_t y)
             static_cast<int>(std::clamp<int64_t>(y, INT_MIN, INT_MAX))};
 }
 
-// Where times and sample values land in the picture.
+// Where times and sample values land in the image. The picture's geometry is in pixels of
+// the window (logical pixels); an image for a high-density screen has ratio image pixels to
+// each of them, and times and values land on its own finer pixels.
 struct Mapping
 {
-    double hs;   // pixels per millisecond, ten times more under magnification
-    int64_t off; // pixel offset, twenty times more under magnification
+    double ratio;
+    double hs;   // image pixels per millisecond, ten times more under magnification
+    int64_t off; // image pixel offset, twenty times more under magnification
     int64_t height;
-    float vScale;
+    double vScale; // image pixels per division
 
+    // The first image pixel of a window pixel.
+    int64_t Device(int64_t logical) const
+    {
+        return static_cast<int64_t>(std::nearbyint(double(logical) * ratio));
+    }
     int64_t X(double t) const { return Round(t * hs) + off; }
     // The channel's zero line lies posTerm screen heights above the bottom edge; rows beyond
     // the picture are clamped to its edges (the bottom one, row H, is just outside it).
     int64_t Y(double value, float posTerm) const
     {
-        const int64_t y =
-            height - Round((value + posTerm - ScreenState::bottom) * double(vScale) * 8);
+        const int64_t y = height - Round((value + posTerm - ScreenState::bottom) * vScale * 8);
         return std::clamp<int64_t>(y, 0, height);
     }
 };
@@ -113,30 +121,37 @@ void DrawTrace(PixelLines &lines, const Mapping &m, const Tsamplemem &channel,
     }
 }
 
-void DrawLines(const ScreenState &s, QImage &image, const Mapping &m, QRgb markColor)
+// Lines one window pixel wide: a horizontal or vertical one covers exactly the image pixels
+// of the window pixels it crosses.
+void DrawLines(const ScreenState &s, QImage &image, const Mapping &m, QSize logical, QRgb markColor)
 {
     const int w = image.width();
     const int h = image.height();
     PixelLines lines(image);
+    lines.SetPenWidth(std::max(Round(m.ratio), 1));
+    auto column = [&](int64_t x) {
+        const int at = Clamped(m.Device(x), 0).x();
+        lines.Line({at, 0}, {at, h});
+    };
+    auto row = [&](int64_t y) {
+        const int at = Clamped(0, m.Device(y)).y();
+        lines.Line({0, at}, {w, at});
+    };
 
     lines.SetColor(ScreenColors::Graticule);
-    for (int i = 0; i <= 10; ++i) {
-        const int x = Round(i * (w - 1) / 10.0);
-        lines.Line({x, 0}, {x, h});
-    }
-    for (int j = 0; j <= 8; ++j) {
-        const int y = std::max(Round(j * double(s.VScale)) - 1, 0);
-        lines.Line({0, y}, {w, y});
-    }
+    for (int i = 0; i <= 10; ++i)
+        column(Round(i * (logical.width() - 1) / 10.0));
+    for (int j = 0; j <= 8; ++j)
+        row(std::max(Round(j * double(s.VScale)) - 1, 0));
 
     lines.SetColor(ScreenColors::Cursor);
     if (s.CursorX0 > 0 && s.CursorX1 > 0 && s.freqAtCursor) {
-        lines.Line({s.CursorX0, 0}, {s.CursorX0, h});
-        lines.Line({s.CursorX1, 0}, {s.CursorX1, h});
+        column(s.CursorX0);
+        column(s.CursorX1);
     }
     if (s.CursorY0 > 0 && s.CursorY1 > 0 && s.voltAtCursor) {
-        lines.Line({0, s.CursorY0}, {w, s.CursorY0});
-        lines.Line({0, s.CursorY1}, {w, s.CursorY1});
+        row(s.CursorY0);
+        row(s.CursorY1);
     }
 
     if (s.ch1 && s.ch2 && s.time && (s.show1 || s.show2)) {
@@ -157,14 +172,64 @@ void DrawLines(const ScreenState &s, QImage &image, const Mapping &m, QRgb markC
         // 1 - 2 x level of the trigger channel is drawn.
         const float posTerm = s.trigCha1 ? s.PosTerm1 : s.PosTerm2;
         const QPoint tip = Clamped(m.X(s.TrigTime), m.Y(1 - 2 * s.TrigLevel, posTerm));
+        const int shaft = int(m.Device(6)), head = int(m.Device(3));
         lines.SetColor(markColor);
-        lines.Line(tip, tip + QPoint(6, 0));
-        lines.Line(tip, tip + QPoint(3, -3));
-        lines.Line(tip, tip + QPoint(3, 3));
+        lines.Line(tip, tip + QPoint(shaft, 0));
+        lines.Line(tip, tip + QPoint(head, -head));
+        lines.Line(tip, tip + QPoint(head, head));
     }
 }
 
-void DrawTexts(const ScreenState &s, QImage &image, const QFont &font, int windowHeight, QRgb color)
+// Where a block of texts of the given length starts next to the pointer: after it when the
+// block fits into 0 .. limit there, else before it (mirrored about the pointer) when it fits
+// there; where neither side has room it is pushed inside.
+struct Place
+{
+    int start;
+    bool mirrored;
+};
+Place Beside(int after, int before, int length, int limit)
+{
+    auto fits = [&](int start) { return start >= 0 && start + length <= limit; };
+    if (!fits(after) && fits(before)) return {before, true};
+    return {std::clamp(after, 0, std::max(0, limit - length)), false};
+}
+
+// The readouts stack up above the pointer and start right of it: the voltage nearest, then
+// the time, then the frequency. A block that would leave the picture is mirrored about the
+// pointer as a whole, so its texts keep together and every one of them stays whole.
+void DrawReadouts(const ScreenState &s, QSize logical, const QFontMetrics &metrics,
+                  const std::function<void(int, int, const QString &)> &text)
+{
+    struct Readout
+    {
+        const QString *text;
+        int line; // its bottom edge lies line - 1 text lines above the pointer
+    };
+    std::vector<Readout> readouts;
+    if (!s.TimeText.isEmpty())
+        readouts.insert(readouts.end(), {{&s.TimeText, 2}, {&s.FreqText, 3}});
+    if (!s.VoltText.isEmpty()) readouts.push_back({&s.VoltText, 1});
+    if (readouts.empty()) return;
+
+    const int th = metrics.height();
+    int lines = 0, widest = 0;
+    for (const Readout &r : readouts) {
+        lines = std::max(lines, r.line);
+        widest = std::max(widest, metrics.horizontalAdvance(*r.text));
+    }
+    const int px = s.PointerX, py = s.PointerY;
+    const Place across = Beside(px + 1, px - widest, widest, logical.width());
+    const Place down = Beside(py - lines * th, py, lines * th, logical.height());
+    for (const Readout &r : readouts) {
+        const int x = across.mirrored ? px - metrics.horizontalAdvance(*r.text) : across.start;
+        const int y = down.mirrored ? py + (r.line - 1) * th : down.start + (lines - r.line) * th;
+        text(x, y, *r.text);
+    }
+}
+
+void DrawTexts(const ScreenState &s, QImage &image, const QFont &font, int windowHeight,
+               QSize logical, QRgb color)
 {
     const bool readouts = !s.TimeText.isEmpty() || !s.VoltText.isEmpty();
     if (!readouts && !s.settingsInScreen) return;
@@ -177,6 +242,7 @@ void DrawTexts(const ScreenState &s, QImage &image, const QFont &font, int windo
     const QFontMetrics metrics(f, &image);
     const int th = metrics.height();
 
+    // The painter works in window pixels and draws the glyphs at the image's own density.
     QPainter painter(&image);
     painter.setFont(f);
     painter.setPen(QColor::fromRgb(color));
@@ -184,33 +250,30 @@ void DrawTexts(const ScreenState &s, QImage &image, const QFont &font, int windo
     auto text = [&](int x, int y, const QString &t) {
         painter.drawText(x, y + metrics.ascent(), t);
     };
-    if (!s.TimeText.isEmpty()) {
-        text(s.PointerX + 1, s.PointerY - 2 * th, s.TimeText);
-        text(s.PointerX + 1, s.PointerY - 3 * th, s.FreqText);
-    }
-    if (!s.VoltText.isEmpty()) text(s.PointerX + 1, s.PointerY - th, s.VoltText);
+    DrawReadouts(s, logical, metrics, text);
     if (s.settingsInScreen) {
         const SettingsLines lines = SettingsText(s);
-        text(1, image.height() - th - 1, lines.timeLine);
+        text(1, logical.height() - th - 1, lines.timeLine);
         text(1, 1, lines.channelLine);
     }
 }
 
-void Render32(ScreenState &s, QImage &image, const QFont &font, int windowHeight)
+void Render32(ScreenState &s, QImage &image, QSize logical, const QFont &font, int windowHeight)
 {
     image.fill(s.background);
     if (s.LastIndex == 0) return; // a screen of one sample shows the background only
 
     Mapping m;
-    m.hs = s.Magnify ? double(s.HScale) * 10 : double(s.HScale);
-    m.off = s.Magnify ? int64_t(20) * s.XOffset : s.XOffset;
+    m.ratio = image.devicePixelRatio();
+    m.hs = (s.Magnify ? double(s.HScale) * 10 : double(s.HScale)) * m.ratio;
+    m.off = m.Device(s.Magnify ? int64_t(20) * s.XOffset : s.XOffset);
     m.height = image.height();
-    m.vScale = s.VScale;
+    m.vScale = double(s.VScale) * m.ratio;
 
     const QRgb markColor =
         s.background == ScreenColors::Teal ? ScreenColors::MarkOnTeal : ScreenColors::MarkOnOther;
-    DrawLines(s, image, m, markColor);
-    DrawTexts(s, image, font, windowHeight, s.XYMode ? ScreenColors::TextXY : markColor);
+    DrawLines(s, image, m, logical, markColor);
+    DrawTexts(s, image, font, windowHeight, logical, s.XYMode ? ScreenColors::TextXY : markColor);
 }
 
 } // namespace
@@ -230,14 +293,16 @@ int ScreenFontPixelSize(int windowHeight)
 
 void RenderScreen(ScreenState &s, QImage &image, const QFont &font, int windowHeight)
 {
-    s.FitScales(image.width(), image.height());
+    const QSizeF size = image.deviceIndependentSize();
+    const QSize logical(Round(size.width()), Round(size.height()));
+    s.FitScales(logical.width(), logical.height());
     if (image.isNull()) return;
 
     if (Is32Bit(image)) {
-        Render32(s, image, font, windowHeight);
+        Render32(s, image, logical, font, windowHeight);
         return;
     }
     QImage work = image.convertToFormat(QImage::Format_RGB32);
-    Render32(s, work, font, windowHeight);
+    Render32(s, work, logical, font, windowHeight);
     image = work.convertToFormat(image.format());
 }

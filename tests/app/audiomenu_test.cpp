@@ -4,11 +4,14 @@
 #include "audiofixture.h"
 
 #include "dialogs/udcoffset.h"
+#include "screen/Tuvodia1.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -145,6 +148,10 @@ TEST_F(AudioProgramTest, DCOffsetDialogOpensBesideTheRunningInstrumentAndDrivesT
     Menu().DCOffset1->trigger();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.isModal());
+    // Above the screen window, which floats over the main window, and wholly on the screen.
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), program->Screen().windowHandle());
+    EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
     EXPECT_TRUE(backend->running());
     for (const bool on : {true, false}) {
         dialog.findChild<QCheckBox *>("AutoDCOffset")->click();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -244,6 +245,11 @@ TEST_F(ProgramTest, EachControlSetsItsSettingAndReadout)
              EXPECT_EQ(HelpWindow()->Topic(), 1);
              EXPECT_TRUE(HelpWindow()->isVisible());
              EXPECT_TRUE(program->Dialogs().AboutBox->isVisible());
+             for (QWidget *window : {static_cast<QWidget *>(HelpWindow()),
+                                     static_cast<QWidget *>(program->Dialogs().AboutBox)}) {
+                 EXPECT_EQ(window->windowHandle()->transientParent(),
+                           program->Screen().windowHandle());
+             }
              HelpWindow()->hide();
          }},
     };

@@ -3,6 +3,7 @@
 
 #include "screen/Tuvodia1.h"
 #include "screen/exportcommands.h"
+#include "screen/savefolder.h"
 #include "support/modalanswer.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -128,6 +130,49 @@ TEST_F(ExportFixture, FailedSaveSaysSoAndKeepsTheChosenName)
     commands.SaveAsTextFile(screen, textFname, ",");
     EXPECT_EQ(QFileInfo(offered).fileName(), "samples.txt");
     EXPECT_TRUE(QFileInfo(offered).dir().exists()) << offered.toStdString();
+}
+
+TEST(SaveDialogFolder, IsTheRememberedFolderOnlyWhereFilesCanBeSaved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shut"));
+    QFile(dir.filePath("shut")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    const QString home = QDir::homePath();
+    const std::pair<QString, QString> cases[] = {
+        {dir.filePath("tuvodat.txt"), dir.path()},
+        {"/proc/self/tuvodat.txt", home},
+        {"/proc/tuvodat.txt", home},
+        {"/sys/kernel/tuvodat.txt", home},
+        {"/dev/tuvodat.txt", home},
+        {"/dev/fd/tuvodat.txt", home}, // a link into /proc
+        {dir.filePath("gone/tuvodat.txt"), home},
+        {dir.filePath("plain/tuvodat.txt"), home},
+        // Root may write into a folder without write permission; others may not.
+        {dir.filePath("shut/tuvodat.txt"),
+         QFileInfo(dir.filePath("shut")).isWritable() ? dir.filePath("shut") : home},
+    };
+    for (const auto &[remembered, folder] : cases)
+        EXPECT_EQ(SaveDialogFolder(remembered), folder) << remembered.toStdString();
+}
+
+TEST_F(ExportFixture, SaveDialogAfterAFailedSaveIntoProcOpensAtHomeWithTheName)
+{
+    QString textFname = "/proc/self/samples.txt";
+    QString folder, offered;
+    AnswerNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        offered = dialog->selectedFiles().value(0);
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    commands.SaveAsTextFile(screen, textFname, ",");
+    EXPECT_EQ(folder, QDir::homePath());
+    EXPECT_EQ(offered, QDir(QDir::homePath()).filePath("samples.txt"));
+    EXPECT_EQ(textFname, "/proc/self/samples.txt");
 }
 
 TEST_F(ExportFixture, ClipboardGetsThePictureAsLastPainted)

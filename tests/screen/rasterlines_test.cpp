@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,7 +16,8 @@ namespace {
 constexpr QRgb Back = qRgb(0, 0, 0);
 constexpr QRgb Ink = qRgb(255, 255, 255);
 
-void ReferenceLine(QImage &image, QPoint from, QPoint to)
+// A pen wider than one pixel widens each pixel across the line, down or to the right.
+void ReferenceLine(QImage &image, QPoint from, QPoint to, int pen = 1)
 {
     const long long dx = to.x() - from.x(), dy = to.y() - from.y();
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -25,8 +27,11 @@ void ReferenceLine(QImage &image, QPoint from, QPoint to)
         const long long k = (2 * j * minorLen + len) / (2 * len);
         const long long x = from.x() + (xMajor ? j * (dx > 0 ? 1 : -1) : k * (dx >= 0 ? 1 : -1));
         const long long y = from.y() + (xMajor ? k * (dy >= 0 ? 1 : -1) : j * (dy > 0 ? 1 : -1));
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
-            image.setPixel(int(x), int(y), Ink);
+        for (int w = 0; w < pen; ++w) {
+            const long long px = xMajor ? x : x + w, py = xMajor ? y + w : y;
+            if (px >= 0 && py >= 0 && px < image.width() && py < image.height())
+                image.setPixel(int(px), int(py), Ink);
+        }
     }
 }
 
@@ -106,8 +111,9 @@ TEST(PixelLines, EndPointsAtTheEndsOfTheIntegerRangeKeepTheSlope)
 
 TEST(PixelLines, ClippedAndMergedLinesEqualTheReference)
 {
-    // A small picture is written column by column, one larger than the caches row by row.
-    for (const int scale : {1, 20}) {
+    // A small picture is written column by column, one larger than the caches row by row;
+    // wide pens reach into the picture from lines just outside it.
+    for (const auto &[scale, pen] : {std::pair{1, 1}, {20, 1}, {1, 2}, {1, 3}, {20, 2}}) {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> near(-60 * scale, 100 * scale);
         std::uniform_int_distribution<int> far(-30000 * scale, 30000 * scale);
@@ -126,11 +132,13 @@ TEST(PixelLines, ClippedAndMergedLinesEqualTheReference)
             {
                 PixelLines lines(fast);
                 lines.SetColor(Ink);
+                lines.SetPenWidth(pen);
                 lines.Polyline(points);
             }
             for (size_t i = 1; i < points.size(); ++i)
-                ReferenceLine(reference, points[i - 1], points[i]);
-            ASSERT_EQ(fast, reference) << "scale " << scale << ", round " << round;
+                ReferenceLine(reference, points[i - 1], points[i], pen);
+            ASSERT_EQ(fast, reference)
+                << "scale " << scale << ", pen " << pen << ", round " << round;
         }
     }
 }

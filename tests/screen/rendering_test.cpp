@@ -215,6 +215,146 @@ TEST_F(Rendering, ReadoutsSitAboveAndRightOfThePointer)
     }
 }
 
+// Pixels in which two pictures differ.
+std::set<Pixel> Differing(const QImage &a, const QImage &b)
+{
+    std::set<Pixel> found;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) found.insert({x, y});
+    return found;
+}
+
+QImage Picture(ScreenState &s, double ratio)
+{
+    QImage image(QSize(300, 240) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    RenderScreen(s, image, TestFont(), 252);
+    return image;
+}
+
+TEST(Readouts, StayWholeByTurningToTheOtherSideOfThePointerNearTheEdges)
+{
+    struct Case
+    {
+        int x, y;
+        bool voltOnly;
+        int side;  // the texts lie: 1 right of the pointer, -1 left of it, 0 anywhere inside
+        int above; // 1 above the pointer, -1 below it, 0 anywhere inside
+    };
+    const Case cases[] = {
+        {150, 120, false, 1, 1}, {295, 120, false, -1, 1}, {150, 8, false, 1, -1},
+        {298, 2, false, -1, -1}, {150, 8, true, 1, -1},    {150, 20, true, 1, 1},
+        {-40, 400, false, 0, 0}, {400, -40, false, 0, 0},
+    };
+    for (const double ratio : {1.0, 2.0}) {
+        std::set<Pixel> reference; // the texts in the middle of the picture
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << " pointer " << c.x << "," << c.y
+                                            << (c.voltOnly ? " volts only" : ""));
+            ScreenState s;
+            s.TrigTime = -100; // the mark is out of the way
+            s.PointerX = c.x;
+            s.PointerY = c.y;
+            const QImage plain = Picture(s, ratio);
+            if (!c.voltOnly) {
+                s.TimeText = QString::fromUtf8("250.0 µs");
+                s.FreqText = QStringLiteral("4.000 kHz");
+            }
+            s.VoltText = QStringLiteral("10.0 mVss");
+            const std::set<Pixel> texts = Differing(plain, Picture(s, ratio));
+            ASSERT_FALSE(texts.empty());
+            if (!c.voltOnly) {
+                if (reference.empty()) reference = texts;
+                EXPECT_EQ(texts.size(), reference.size()); // nothing cut off
+            }
+            for (const auto &[px, py] : texts) {
+                const double x = px / ratio, y = py / ratio;
+                if (c.side > 0) {
+                    EXPECT_GT(x, c.x);
+                }
+                if (c.side < 0) {
+                    EXPECT_LT(x, c.x);
+                }
+                if (c.above > 0) {
+                    EXPECT_LT(y, c.y);
+                }
+                if (c.above < 0) {
+                    EXPECT_GE(y, c.y);
+                }
+            }
+        }
+    }
+}
+
+// A picture for a window at twice the pixel density shows the same picture in window pixels:
+// what is horizontal or vertical covers exactly the doubled pixels of the plain picture.
+TEST(HighDensity, LinesCoverTheSameWindowPixelsAtRatioTwo)
+{
+    ScreenState s;
+    s.ch1 = Samples(11, [](int) { return 0.0f; });
+    s.ch2 = Samples(11, [](int) { return 0.0f; });
+    s.time = Samples(11, [](int i) { return float(i); });
+    s.LastIndex = 10;
+    s.show1 = s.show2 = true;
+    s.PosTerm1 = 0.5f;  // row 120
+    s.PosTerm2 = 0.75f; // row 60
+    s.trigCha1 = true;
+    s.TrigLevel = 0.4375; // row 90
+    s.TrigTime = 5.0;     // column 150
+    s.CursorX0 = 100;
+    s.CursorX1 = 200;
+    s.CursorY0 = 50;
+    s.CursorY1 = 110;
+    const QImage plain = Picture(s, 1);
+    const QImage sharp = Picture(s, 2);
+    EXPECT_EQ(s.VScale, 30.0f); // the scales stay in window pixels
+    EXPECT_EQ(s.HScale, 30.0f);
+    EXPECT_EQ(ColumnsOf(sharp, 240, C::Channel1), Range(0, 539));
+    EXPECT_EQ(RowsOf(sharp, 3, C::Graticule),
+              (std::vector<int>{0, 1, 58, 59, 118, 119, 178, 179, 238, 239, 298, 299, 358, 359, 418,
+                                419, 478, 479}));
+
+    // The arrow's shaft from its tip (150, 90) is doubled like the rest; only the slanted
+    // strokes of its head are drawn on the finer pixels.
+    EXPECT_EQ(ColumnsOf(sharp, 180, C::MarkOnTeal), Range(300, 311));
+    EXPECT_EQ(ColumnsOf(sharp, 181, C::MarkOnTeal), Range(300, 311));
+    const QImage doubled = plain.scaled(600, 480, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const std::set<Pixel> differing = Differing(sharp, doubled);
+    EXPECT_FALSE(differing.empty());
+    for (const auto &[x, y] : differing) {
+        EXPECT_TRUE(x >= 300 && x < 306 && y >= 174 && y < 188) << x << "," << y;
+    }
+}
+
+TEST(HighDensity, TextsAreDrawnOnTheFinerPixelsInTheSamePlace)
+{
+    ScreenState s;
+    s.TrigTime = -100;
+    s.show1 = true;
+    s.vdiv1 = 0.005;
+    s.settingsInScreen = true;
+    const QImage plain = Picture(s, 1);
+    const QImage sharp = Picture(s, 2);
+    auto box = [](const QImage &image, double ratio) {
+        QRectF r;
+        for (const auto &[x, y] : PixelsOf(image, C::MarkOnTeal))
+            r |= QRectF(x / ratio, y / ratio, 1 / ratio, 1 / ratio);
+        return r;
+    };
+    const QRectF plainBox = box(plain, 1), sharpBox = box(sharp, 2);
+    ASSERT_FALSE(plainBox.isEmpty());
+    // Both lines at the same places within a window pixel or two (glyphs are hinted per size).
+    EXPECT_NEAR(sharpBox.left(), plainBox.left(), 1);
+    EXPECT_NEAR(sharpBox.top(), plainBox.top(), 1);
+    EXPECT_NEAR(sharpBox.right(), plainBox.right(), 2);
+    EXPECT_NEAR(sharpBox.bottom(), plainBox.bottom(), 1);
+    // Not the plain glyphs doubled.
+    EXPECT_FALSE(
+        Differing(sharp, plain.scaled(600, 480, Qt::IgnoreAspectRatio, Qt::FastTransformation))
+            .empty());
+}
+
 TEST_F(Rendering, SettingsTextsTakeTheTopAndBottomLines)
 {
     screen.ShowSettings(true);
@@ -253,18 +393,20 @@ TEST_F(Rendering, AnyImageFormatGivesTheSamePicture)
 
 // A trace as the rules state it: vertex 0 is sample 0, then every later sample up to
 // lastTaken that is not left of the picture, merged when on the previous one's pixel, drawn
-// as one polyline.
+// as one polyline; at a higher pixel density (size is in image pixels) on the finer pixels,
+// one window pixel wide.
 std::set<Pixel> ReferenceTrace(const ScreenState &s, QSize size, const Tsamplemem &channel,
-                               float posTerm, int lastTaken)
+                               float posTerm, int lastTaken, int ratio = 1)
 {
-    const double hs = s.Magnify ? s.HScale * 10.0 : s.HScale;
-    const long long off = s.Magnify ? 20LL * s.XOffset : s.XOffset;
+    const double hs = (s.Magnify ? s.HScale * 10.0 : s.HScale) * ratio;
+    const long long off = (s.Magnify ? 20LL * s.XOffset : s.XOffset) * ratio;
     auto x = [&](int i) {
         return int(std::clamp<long long>(Round(s.time->Read(i) * hs) + off, INT_MIN, INT_MAX));
     };
     auto y = [&](int i) {
         const int h = size.height();
-        return std::clamp(h - Round((channel.Read(i) + posTerm) * double(s.VScale) * 8), 0, h);
+        return std::clamp(h - Round((channel.Read(i) + posTerm) * double(s.VScale) * ratio * 8), 0,
+                          h);
     };
     std::vector<QPoint> vertices{{x(0), y(0)}};
     QPoint previous(32000, 32000);
@@ -279,6 +421,7 @@ std::set<Pixel> ReferenceTrace(const ScreenState &s, QSize size, const Tsampleme
     {
         PixelLines lines(image);
         lines.SetColor(qRgb(255, 255, 255));
+        lines.SetPenWidth(ratio);
         lines.Polyline(vertices);
     }
     return PixelsOf(image, qRgb(255, 255, 255));
@@ -295,6 +438,7 @@ TEST(TraceDrawing, EqualsAPlainPolylineOfAllSamples)
         const int n = counts[round % 8];
         const QSize size(40 + round % 7 * 23, 30 + round % 5 * 17);
         const int shape = round / 8 % 4; // noise, sine, steps beyond the edges, shuffled times
+        const int ratio = round % 4 == 1 ? 2 : 1;
         ScreenModel screen;
         screen.SetMagnify(round % 3 == 0);
         screen.SetXOffset(uniform(0.4, 0.6), size.width());
@@ -320,13 +464,14 @@ TEST(TraceDrawing, EqualsAPlainPolylineOfAllSamples)
         for (int channel : {1, 2}) {
             SCOPED_TRACE(testing::Message() << "round " << round << " channel " << channel);
             screen.SetScale(channel == 1, channel == 2, pos1, pos2, 1, 1, true, true, 0.5, -1e6);
-            QImage image(size, QImage::Format_RGB32);
+            QImage image(size * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
             screen.DrawScreen(image, TestFont(), 252);
             const ScreenState &s = screen.State();
             const std::set<Pixel> expected =
                 n == 1         ? std::set<Pixel>{}
-                : channel == 1 ? ReferenceTrace(s, size, *s.ch1, s.PosTerm1, n - 2)
-                               : ReferenceTrace(s, size, *s.ch2, s.PosTerm2, n - 1);
+                : channel == 1 ? ReferenceTrace(s, image.size(), *s.ch1, s.PosTerm1, n - 2, ratio)
+                               : ReferenceTrace(s, image.size(), *s.ch2, s.PosTerm2, n - 1, ratio);
             ASSERT_EQ(PixelsOf(image, channel == 1 ? C::Channel1 : C::Channel2), expected);
         }
     }

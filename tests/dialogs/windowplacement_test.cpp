@@ -1,0 +1,77 @@
+// Dialogs and the help window open above the floating screen window and wholly on the screen.
+#include "dialogs/helpwindow.h"
+#include "dialogs/windowplacement.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct WindowPlacement : ::testing::Test
+{
+    void SetUp() override
+    {
+        mainWindow.resize(600, 300);
+        mainWindow.show();
+        screenWindow->resize(276, 256);
+        KeepWindowsAboveScreen(screenWindow);
+        screenWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screenWindow));
+    }
+
+    QWindow *TransientParentOf(QWidget &window)
+    {
+        return window.windowHandle() ? window.windowHandle()->transientParent() : nullptr;
+    }
+
+    QWidget mainWindow;
+    QWidget *screenWindow = new QWidget(&mainWindow, Qt::Tool);
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+};
+
+TEST_F(WindowPlacement, DialogsAndTheHelpWindowOpenAboveTheScreenWindowAndOnTheScreen)
+{
+    // A dialog left where the user put it on a larger desktop, and the help window likewise.
+    QDialog dialog(&mainWindow);
+    dialog.resize(254, 217);
+    dialog.move(area.right() - 40, area.bottom() - 30);
+    THelpWindow *help = HelpWindow();
+    help->move(area.left() - 300, area.top() - 100);
+    dialog.show();
+    ShowHelp(1);
+
+    for (QWidget *window : {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(help)}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        EXPECT_EQ(TransientParentOf(*window), screenWindow->windowHandle());
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().x() << ","
+                                                            << window->frameGeometry().y();
+    }
+    // Shown again after the user closed it, it still comes up above the screen window.
+    dialog.hide();
+    dialog.show();
+    EXPECT_EQ(TransientParentOf(dialog), screenWindow->windowHandle());
+    help->close();
+}
+
+TEST_F(WindowPlacement, WindowsOfADialogStayAboveTheirDialogAndTheMainWindowIsLeftAlone)
+{
+    QDialog dialog(&mainWindow);
+    dialog.show();
+    QMessageBox box(QMessageBox::Information, "Tuvo", "text", QMessageBox::Ok, &dialog);
+    box.show();
+    EXPECT_EQ(TransientParentOf(box), dialog.windowHandle());
+    EXPECT_EQ(TransientParentOf(mainWindow), nullptr);
+
+    // While the screen window is hidden there is nothing to keep above.
+    screenWindow->hide();
+    QDialog later(&mainWindow);
+    later.show();
+    EXPECT_NE(TransientParentOf(later), screenWindow->windowHandle());
+}
+
+} // namespace
