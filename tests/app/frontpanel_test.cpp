@@ -23,6 +23,7 @@
 #include <QRawFont>
 #include <QSlider>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <map>
 
@@ -325,6 +326,11 @@ TEST_F(ProgramTest, CaptionsReadOnDarkDesktopsAndChannelsStayRedAndBlue)
         for (const QWidget *w : captions) {
             EXPECT_GE(ContrastRatio(color(w), surface), IsDark(surface) ? ReadableContrast : 3.0)
                 << w->objectName().toStdString();
+        }
+        for (const QToolButton *arrow : p.findChildren<QToolButton *>()) {
+            EXPECT_GE(ContrastRatio(arrow->palette().color(QPalette::WindowText),
+                                    arrow->palette().color(QPalette::Button)),
+                      ReadableContrast);
         }
         const QMenuBar *bar = Form().menuBar();
         EXPECT_GE(ContrastRatio(bar->palette().color(QPalette::ButtonText),
