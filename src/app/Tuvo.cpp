@@ -2,8 +2,8 @@
 
 #include "app/controlpanel.h"
 #include "app/controltips.h"
-#include "app/readablecolor.h"
 #include "app/mainmenu.h"
+#include "app/readablecolor.h"
 #include "app/surfacecolor.h"
 #include "app/tuvodiascreen.h"
 #include "dialogs/Eichdia.h"

@@ -14,7 +14,8 @@ QRect TFittedLabel::TextArea() const
 {
     // QLabel indents a framed text by half an "x" on its aligned side unless told otherwise.
     int indent = this->indent();
-    if (indent < 0) indent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    if (indent < 0)
+        indent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
     QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     if (alignment() & Qt::AlignLeft)
         area.setLeft(area.left() + indent);

@@ -31,11 +31,13 @@ bool IsDark(const QColor &surface)
 
 QColor CaptionColor(const QPalette &palette, const QColor &surface)
 {
-    const QColor candidates[] = {
-        palette.color(QPalette::WindowText), palette.color(QPalette::Text),
-        palette.color(QPalette::ButtonText), palette.color(QPalette::Window),
-        palette.color(QPalette::Base),       QColor(Qt::black),
-        QColor(Qt::white)};
+    const QColor candidates[] = {palette.color(QPalette::WindowText),
+                                 palette.color(QPalette::Text),
+                                 palette.color(QPalette::ButtonText),
+                                 palette.color(QPalette::Window),
+                                 palette.color(QPalette::Base),
+                                 QColor(Qt::black),
+                                 QColor(Qt::white)};
     for (const QColor &c : candidates) {
         if (ContrastRatio(c, surface) >= ReadableContrast) return c;
     }

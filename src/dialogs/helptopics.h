@@ -5,8 +5,8 @@
 
 // Help topics are numbered as the dialogs and the main window know them: 1 is the contents,
 // and each dialog has a base whose even number is the German topic and the next odd number
-// the English one (2/3 front panel, 8/9 audio parameters, 12/13 calibration, 14/15 sound card, 16/17 DC offset
-// together with the error at opening the sound device).
+// the English one (2/3 front panel, 8/9 audio parameters, 12/13 calibration, 14/15 sound card,
+// 16/17 DC offset together with the error at opening the sound device).
 constexpr int HelpContents = 1;
 constexpr int HelpFrontPanel = 2;
 constexpr int HelpAudioParameters = 8;

@@ -73,7 +73,8 @@ TEST(ReadoutFont, DrawsEachReadoutTextAsAPlainFontDoes)
     const QRawFont raw = QRawFont::fromFont(readout);
     for (const QString &text : ReadoutTexts()) {
         for (const QChar c : text)
-            EXPECT_TRUE(raw.supportsCharacter(c)) << text.toStdString() << " in " << raw.familyName().toStdString();
+            EXPECT_TRUE(raw.supportsCharacter(c))
+                << text.toStdString() << " in " << raw.familyName().toStdString();
         for (const QString &other : {text.toUpper(), text.toLower()}) {
             EXPECT_EQ(LookAlike(readout, text, other), LookAlike(plain, text, other))
                 << text.toStdString() << " / " << other.toStdString();
@@ -135,8 +136,8 @@ TEST_F(ProgramTest, EveryTextFitsItsFieldOrIsCutWithTheWholeTextInItsTooltip)
         const int width = label->fontMetrics().horizontalAdvance(label->text());
         if (width <= TextRoom(label)) continue;
         const auto *fitted = qobject_cast<const TFittedLabel *>(label);
-        ASSERT_NE(fitted, nullptr) << label->objectName().toStdString() << " cuts "
-                                   << label->text().toStdString();
+        ASSERT_NE(fitted, nullptr)
+            << label->objectName().toStdString() << " cuts " << label->text().toStdString();
         EXPECT_TRUE(fitted->ShownText().endsWith(QChar(0x2026)));
         EXPECT_TRUE(fitted->ShownToolTip().contains(label->text()));
     }
@@ -159,8 +160,11 @@ TEST_F(ProgramTest, EveryTextFitsItsFieldOrIsCutWithTheWholeTextInItsTooltip)
                 << shown[i]->objectName().toStdString() << " and "
                 << shown[j]->objectName().toStdString();
         }
-        EXPECT_TRUE(p.rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
+        EXPECT_TRUE(p.rect().contains(shown[i]->geometry()))
+            << shown[i]->objectName().toStdString();
     }
+
+    EXPECT_EQ(p.StatusBar1->Panel(1)->ShownText(), "384000Hz/16 Bits");
 
     // The status line keeps its whole text in the tooltip and copies it from its context menu.
     EXPECT_EQ(p.StatusBar2->toolTip(), failure);
@@ -188,7 +192,8 @@ std::map<QString, QString> Tooltips(TControlPanel &panel, QMenuBar *bar)
         EXPECT_TRUE(menu->toolTipsVisible());
         tips[menu->objectName()] = menu->menuAction()->toolTip();
         for (QAction *entry : menu->actions()) {
-            if (!entry->isSeparator() && !entry->menu()) tips[entry->objectName()] = entry->toolTip();
+            if (!entry->isSeparator() && !entry->menu())
+                tips[entry->objectName()] = entry->toolTip();
         }
     }
     return tips;
@@ -337,13 +342,15 @@ TEST_F(ProgramTest, CaptionsReadOnDarkDesktopsAndChannelsStayRedAndBlue)
                                 bar->palette().color(QPalette::Window)),
                   ReadableContrast);
 
-        for (const QWidget *w : {static_cast<QWidget *>(p.Label1), static_cast<QWidget *>(p.CBtriggCha1)}) {
+        for (const QWidget *w :
+             {static_cast<QWidget *>(p.Label1), static_cast<QWidget *>(p.CBtriggCha1)}) {
             EXPECT_TRUE(Hue(color(w)) < 1 || Hue(color(w)) > 359) << Hue(color(w));
             if (!IsDark(surface)) {
                 EXPECT_EQ(color(w), QColor(Qt::red));
             }
         }
-        for (const QWidget *w : {static_cast<QWidget *>(p.Label2), static_cast<QWidget *>(p.CBtriggCha2)}) {
+        for (const QWidget *w :
+             {static_cast<QWidget *>(p.Label2), static_cast<QWidget *>(p.CBtriggCha2)}) {
             EXPECT_NEAR(Hue(color(w)), 240, 1);
             if (!IsDark(surface)) {
                 EXPECT_EQ(color(w), QColor(Qt::blue));
