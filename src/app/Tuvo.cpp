@@ -1,7 +1,9 @@
 #include "app/Tuvo.h"
 
 #include "app/controlpanel.h"
+#include "app/controltips.h"
 #include "app/mainmenu.h"
+#include "app/readablecolor.h"
 #include "app/surfacecolor.h"
 #include "app/tuvodiascreen.h"
 #include "dialogs/Eichdia.h"
@@ -32,10 +34,7 @@ TTuvoForm::TTuvoForm(TSoundEngine &engine, const QString &settingsPath, QWidget 
       dock_(panel_->Platzhalter)
 {
     setCentralWidget(panel_);
-    QFont windowFont(QStringLiteral("Sans Serif"));
-    windowFont.setStyleHint(QFont::SansSerif);
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(TControlPanel::PanelFont());
     // Fixed border: the window keeps the size of its panel and menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     engine_.SetSettingsFile(settingsPath);
@@ -68,10 +67,7 @@ void TTuvoForm::FormCreate()
     panel_->CBtriggauto->show();
     settings_.LoadSettings();
     scope_.control.ApplyScopeSettings(scope_.control.cur);
-    QPalette surface = palette();
-    surface.setColor(QPalette::Window, SurfaceColor(window_.SURFACECOLOR, palette()));
-    setPalette(surface);
-    setAutoFillBackground(true);
+    SetSurface(SurfaceColor(window_.SURFACECOLOR, palette()));
     UpdateStatusPanels();
     scope_.control.sampleRate = capture_.InSampleRate();
     scope_.acquisition.acqEnabled = true;
@@ -80,17 +76,31 @@ void TTuvoForm::FormCreate()
     scope_.acquisition.StartTimer();
 }
 
+void TTuvoForm::SetSurface(const QColor &surface)
+{
+    // Captions, the menu bar and the status bar read on any surface, dark or light.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, surface);
+    colors.setColor(QPalette::WindowText, CaptionColor(palette(), surface));
+    setPalette(colors);
+    setAutoFillBackground(true);
+    colors.setColor(QPalette::ButtonText, colors.color(QPalette::WindowText));
+    menuBar()->setPalette(colors);
+    panel_->ColorCaptions(surface);
+}
+
 void TTuvoForm::CreateLamps()
 {
-    const auto lamp = [this](int left, int top) {
+    const auto lamp = [this](const char *name, int left, int top) {
         auto *led = new TblinkBitmap(panel_);
+        led->setObjectName(QLatin1String(name));
         led->SetBlinkzeit(300);
         led->AttachAt(left, top, bitmap0, led->BlinkBitmap0(), led->BlinkBitmap1());
         led->SetBMode(bitmap0);
         return led;
     };
-    trigLed = lamp(panel_->CBtriggCha2->x() - 16, panel_->CBtriggCha2->y() + 22);
-    singleLed = lamp(panel_->PdelayTime->x(), panel_->CBdelaySingle->y() + 3);
+    trigLed = lamp("trigLed", panel_->CBtriggCha2->x() - 16, panel_->CBtriggCha2->y() + 22);
+    singleLed = lamp("singleLed", panel_->PdelayTime->x(), panel_->CBdelaySingle->y() + 3);
 }
 
 void TTuvoForm::FormActivate()
@@ -127,6 +137,8 @@ void TTuvoForm::SetDialogLanguage(QChar letter)
     dialogs_.IOdialog->SetLanguage(letter);
     dialogs_.EichDlg->SetLanguage(letter);
     dialogs_.SCdia->SetLanguage(letter);
+    ApplyControlTips(panel_, letter);
+    ApplyControlTips(menuBar(), letter);
 }
 
 void TTuvoForm::FormShow()

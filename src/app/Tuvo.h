@@ -140,6 +140,8 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void DCOffset1Click();
     void Calibrate1Click();
     void Inhalt1Click();
+    // Opens the help topic on the front panel in the dialog language.
+    void FrontPanel1Click();
     void Info1Click();
     void Saveastextfile1Click();
     void Copyasbitmap1Click();
@@ -165,6 +167,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void FormHide();
     void FormClose();
     void ConnectHandlers();
+    void SetSurface(const QColor &surface);
     void CreateLamps();
     void ConnectAudioMenu();
     // Stops capture while a dialog runs and starts it afterwards in any case.

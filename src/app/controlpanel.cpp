@@ -1,12 +1,16 @@
 #include "app/controlpanel.h"
 
+#include "app/readablecolor.h"
+#include "app/readoutfont.h"
 #include "app/scopepanel.h"
 #include "app/spinbutton.h"
 
 #include <algorithm>
 
+#include <QAction>
 #include <QCheckBox>
-#include <QFontDatabase>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -20,14 +24,6 @@ template <typename W> W *Place(W *widget, int left, int top, int width, int heig
 {
     widget->setGeometry(left, top, width, height);
     return widget;
-}
-
-void SetTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
 }
 
 QLabel *Label(QWidget *parent, const QString &text, int left, int top, int width = -1)
@@ -61,6 +57,13 @@ QLabel *Readout(QWidget *parent, int left, int top, int width, int height)
     return panel;
 }
 
+// The sample rate field holds the widest rate and bits text with room for its frame.
+int RateFieldWidth(const QFontMetrics &metrics)
+{
+    return metrics.horizontalAdvance(QStringLiteral("384000Hz/24 Bits")) +
+           metrics.horizontalAdvance(QLatin1Char('x')) + 6;
+}
+
 QSlider *Slider(QWidget *parent, Qt::Orientation orientation, int max, int position)
 {
     auto *bar = new QSlider(orientation, parent);
@@ -78,35 +81,23 @@ QSlider *Slider(QWidget *parent, Qt::Orientation orientation, int max, int posit
     return bar;
 }
 
-} // namespace
-
-QFont ReadoutFont()
+void SetTextColor(QWidget *widget, const QColor &color)
 {
-    // Fourteen segments spell the units of the readouts; seven would garble "ms" and "V".
-    const QStringList segmentFaces = {QStringLiteral("DSEG14 Classic"),
-                                      QStringLiteral("DSEG7 Classic")};
-    const QStringList installed = QFontDatabase::families();
-    QFont font;
-    const auto face = std::find_if(segmentFaces.begin(), segmentFaces.end(),
-                                   [&](const QString &f) { return installed.contains(f); });
-    if (face != segmentFaces.end()) {
-        font = QFont(*face);
-    } else {
-        font = QFont(QStringLiteral("Monospace"));
-        font.setStyleHint(QFont::Monospace);
-        font.setBold(true);
-    }
-    font.setPixelSize(16);
-    return font;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
 }
+
+} // namespace
 
 TStatusBar::TStatusBar(const QStringList &texts, const QList<int> &widths, QWidget *parent)
     : QWidget(parent), widths_(widths)
 {
     for (const QString &text : texts) {
-        auto *panel = new QLabel(text, this);
+        auto *panel = new TFittedLabel(this);
+        panel->setText(text);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setTextFormat(Qt::PlainText);
         panels_.append(panel);
     }
 }
@@ -123,22 +114,35 @@ void TStatusBar::resizeEvent(QResizeEvent *)
     }
 }
 
+QFont TControlPanel::PanelFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
 TControlPanel::TControlPanel(QWidget *parent) : QWidget(parent)
 {
     auto *p = this;
+    // Sizes below that follow the lettering need its font from the start.
+    setFont(PanelFont());
 
     Label1 = Label(p, QStringLiteral("канал 1"), 312, 129, 47);
-    SetTextColor(Label1, Qt::red);
+    SetCaptionColor(Label1, Qt::red);
     Label2 = Label(p, QStringLiteral("канал 2"), 499, 130, 47);
-    SetTextColor(Label2, Qt::blue);
+    SetCaptionColor(Label2, Qt::blue);
     Label3 = Label(p, QStringLiteral("ждущяя развуртка"), 482, 0, 57);
     Label4 = Label(p, QStringLiteral("развуртка"), 310, 0, 42);
     Label5 = Label(p, QStringLiteral("центр"), 246, 263, 25);
     Label6 = Label(p, QStringLiteral("Сброс"), 519, 46, 23);
-    Laover = Place(new QLabel(p), 414, 150, 80, 13);
-    SetTextColor(Laover, Qt::red);
-    Luncal = Place(new QLabel(p), 414, 139, 80, 13);
-    SetTextColor(Luncal, palette().color(QPalette::Highlight));
+    // Both end before the slider of channel 2; a long overload count takes a second line.
+    Laover = Place(new QLabel(p), 414, 150, 54, 26);
+    Laover->setWordWrap(true);
+    Laover->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetCaptionColor(Laover, Qt::red);
+    Luncal = Place(new QLabel(p), 414, 137, 54, 13);
+    SetCaptionColor(Luncal, palette().color(QPalette::Highlight));
 
     SBtimebase = Place(new TSpinButton(p), 430, 15, 20, 25);
     Ptimebase = Readout(p, 309, 15, 121, 25);
@@ -160,9 +164,9 @@ TControlPanel::TControlPanel(QWidget *parent) : QWidget(parent)
     CBac2 = CheckBox(p, QStringLiteral("ac"), 499, 200, 38, 17);
     CBtriggSlope = CheckBox(p, QStringLiteral("Синхронизация +/-"), 352, 45, 97, 17);
     CBtriggCha1 = CheckBox(p, QStringLiteral("Канал 1"), 352, 64, 97, 17);
-    SetTextColor(CBtriggCha1, Qt::red);
+    SetCaptionColor(CBtriggCha1, Qt::red);
     CBtriggCha2 = CheckBox(p, QStringLiteral("Канал 2"), 352, 84, 97, 17);
-    SetTextColor(CBtriggCha2, Qt::blue);
+    SetCaptionColor(CBtriggCha2, Qt::blue);
     CBtriggauto = CheckBox(p, QStringLiteral("авто"), 352, 103, 97, 17);
     CBtriggauto->hide(); // shown when the window is created
     CBdelaySingle = CheckBox(p, QStringLiteral("сигнал"), 499, 64, 57, 17);
@@ -176,8 +180,14 @@ TControlPanel::TControlPanel(QWidget *parent) : QWidget(parent)
     TBcha2pos = Place(Slider(p, Qt::Vertical, VerticalTrackMax, 0), 469, 136, 25, 110);
     TBxpos = Place(Slider(p, Qt::Horizontal, HorizontalTrackMax, 500), 95, 264, 150, 22);
 
-    Billum = Place(new QPushButton(QStringLiteral("цвет."), p), 2, 263, 33, 22);
-    Bmag = Place(new QPushButton(QStringLiteral("x10"), p), 40, 263, 49, 22);
+    // Lit, the two buttons letter in bold; the first grows for it, the second gives way.
+    QFont bold = font();
+    bold.setBold(true);
+    const int illumWidth =
+        std::max(33, QFontMetrics(bold).horizontalAdvance(QStringLiteral("цвет.")) + 6);
+    Billum = Place(new QPushButton(QStringLiteral("цвет."), p), 2, 263, illumWidth, 22);
+    const int magLeft = Billum->geometry().right() + 6;
+    Bmag = Place(new QPushButton(QStringLiteral("x10"), p), magLeft, 263, 89 - magLeft, 22);
 
     Platzhalter = Place(new QFrame(p), 2, 0, 276, 256);
     Platzhalter->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -186,16 +196,88 @@ TControlPanel::TControlPanel(QWidget *parent) : QWidget(parent)
 
     StatusBar1 = Place(new TStatusBar({QStringLiteral("Плата"), QStringLiteral("Образец"),
                                        QStringLiteral("Соединение")},
-                                      {120, 100, 40}, p),
+                                      {120, RateFieldWidth(fontMetrics()), 40}, p),
                        286, 267, 315, 19);
-    StatusBar2 = Place(new QLabel(p), 286, 248, 315, 19);
+    StatusBar2 = Place(new TFittedLabel(p), 286, 248, 315, 19);
     StatusBar2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StatusBar2->setTextFormat(Qt::PlainText);
     StatusBar2->setToolTip(QStringLiteral("123..."));
-    SetTextColor(StatusBar2, QColor(0, 128, 0));
+    // The whole status text, a long device error included, can be copied from here.
+    auto *copy = new QAction(StatusBar2);
+    copy->setObjectName(QStringLiteral("CopyStatusText"));
+    connect(copy, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(StatusBar2->text()); });
+    StatusBar2->addAction(copy);
+    StatusBar2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    SetCaptionColor(StatusBar2, QColor(0, 128, 0));
+
+    NameControls();
 
     // Wider lettering than the design's may need a little more room at the right.
     setFixedSize(std::max(ClientWidth, childrenRect().right() + 3), ClientHeight);
     for (QWidget *bar : {static_cast<QWidget *>(StatusBar1), static_cast<QWidget *>(StatusBar2)})
         bar->resize(width() - 1 - bar->x(), bar->height());
+}
+
+void TControlPanel::NameControls()
+{
+    const std::pair<QObject *, const char *> named[] = {
+        {Label1, "Label1"},
+        {Label2, "Label2"},
+        {Label3, "Label3"},
+        {Label4, "Label4"},
+        {Label5, "Label5"},
+        {Label6, "Label6"},
+        {Laover, "Laover"},
+        {Luncal, "Luncal"},
+        {SBtimebase, "SBtimebase"},
+        {SBcha1peg, "SBcha1peg"},
+        {SBcha2peg, "SBcha2peg"},
+        {SBdelaytime, "SBdelaytime"},
+        {Ptimebase, "Ptimebase"},
+        {PpegCha1, "PpegCha1"},
+        {PpegCha2, "PpegCha2"},
+        {PdelayTime, "PdelayTime"},
+        {CBCha1off, "CBCha1off"},
+        {CBCha1gnd, "CBCha1gnd"},
+        {CBadd12, "CBadd12"},
+        {CBCha1inv, "CBCha1inv"},
+        {CBac1, "CBac1"},
+        {CBcha2off, "CBcha2off"},
+        {CBCha2gnd, "CBCha2gnd"},
+        {CBcha2inv, "CBcha2inv"},
+        {CBac2, "CBac2"},
+        {CBtriggSlope, "CBtriggSlope"},
+        {CBtriggCha1, "CBtriggCha1"},
+        {CBtriggCha2, "CBtriggCha2"},
+        {CBtriggauto, "CBtriggauto"},
+        {CBdelaySingle, "CBdelaySingle"},
+        {CBdelayStore, "CBdelayStore"},
+        {Bsinglereset, "Bsinglereset"},
+        {TBtriggpos, "TBtriggpos"},
+        {TBCha1pos, "TBCha1pos"},
+        {TBcha2pos, "TBcha2pos"},
+        {TBxpos, "TBxpos"},
+        {Billum, "Billum"},
+        {Bmag, "Bmag"},
+        {Platzhalter, "Platzhalter"},
+        {Bscreennormal, "Bscreennormal"},
+        {StatusBar1, "StatusBar1"},
+        {StatusBar2, "StatusBar2"},
+    };
+    for (const auto &[object, name] : named)
+        object->setObjectName(QLatin1String(name));
+    for (int i = 0; i < 3; ++i)
+        StatusBar1->Panel(i)->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+}
+
+void TControlPanel::SetCaptionColor(QWidget *caption, const QColor &designed)
+{
+    designedColors_.append({caption, designed});
+    SetTextColor(caption, designed);
+}
+
+void TControlPanel::ColorCaptions(const QColor &surface)
+{
+    for (const auto &[caption, designed] : designedColors_)
+        SetTextColor(caption, ReadableOn(designed, surface));
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/fittedlabel.h"
+
+#include <QColor>
 #include <QWidget>
+
+#include <utility>
 
 class QCheckBox;
 class QFrame;
@@ -22,6 +27,12 @@ class TControlPanel : public QWidget
 
     explicit TControlPanel(QWidget *parent = nullptr);
 
+    // The lettering of the window: the platform's sans-serif face, 11 pixels high.
+    static QFont PanelFont();
+
+    // Draws the captions that have a colour of their own so that they read on the surface.
+    void ColorCaptions(const QColor &surface);
+
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
     QLabel *Laover, *Luncal;
     TSpinButton *SBtimebase, *SBcha1peg, *SBcha2peg, *SBdelaytime;
@@ -36,7 +47,13 @@ class TControlPanel : public QWidget
     QFrame *Platzhalter;
     QPushButton *Bscreennormal;
     TStatusBar *StatusBar1;
-    QLabel *StatusBar2;
+    TFittedLabel *StatusBar2;
+
+  private:
+    void NameControls();
+    void SetCaptionColor(QWidget *caption, const QColor &designed);
+
+    QList<std::pair<QWidget *, QColor>> designedColors_;
 };
 
 // A status bar of sunken panels side by side; the last one takes the room left over.
@@ -47,16 +64,12 @@ class TStatusBar : public QWidget
   public:
     TStatusBar(const QStringList &texts, const QList<int> &widths, QWidget *parent = nullptr);
 
-    QLabel *Panel(int index) const { return panels_.at(index); }
+    TFittedLabel *Panel(int index) const { return panels_.at(index); }
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
 
   private:
     QList<int> widths_;
-    QList<QLabel *> panels_;
+    QList<TFittedLabel *> panels_;
 };
-
-// The font of the green readouts: a segment-display face when one is installed, else bold
-// monospace.
-QFont ReadoutFont();

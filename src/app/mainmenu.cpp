@@ -92,6 +92,7 @@ TMainMenu::TMainMenu(QMenuBar *MainMenu1) : QObject(MainMenu1)
 
     N1 = Submenu(MainMenu1, "N1", QStringLiteral("&?"));
     Inhalt1 = Entry(N1, "Inhalt1", QStringLiteral("&Содержание"), QKeySequence(Qt::Key_F1));
+    FrontPanel1 = Entry(N1, "FrontPanel1", QStringLiteral("Передняя панель"));
     N5 = Separator(N1, "N5");
     Info1 = Entry(N1, "Info1", QStringLiteral("Относительно ..."));
 

@@ -33,5 +33,5 @@ class TMainMenu : public QObject
     QAction *MIVoltageatCursor1, *MIFrequencyatCursor1, *MISettingsinscreen1, *N3;
     QAction *AutoSamplerate1, *DCOffset1, *Calibrate1;
     QMenu *N1;
-    QAction *Inhalt1, *N5, *Info1;
+    QAction *Inhalt1, *FrontPanel1, *N5, *Info1;
 };

@@ -10,6 +10,11 @@ QToolButton *ArrowButton(QWidget *parent, Qt::ArrowType arrow)
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
+    // The arrow is drawn in window text; on its button face it must stay the button's text
+    // colour whatever the surface around it.
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
+    button->setPalette(palette);
     return button;
 }
 

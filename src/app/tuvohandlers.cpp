@@ -77,6 +77,7 @@ void TTuvoForm::ConnectHandlers()
     item(m->DCOffset1, &TTuvoForm::DCOffset1Click);
     item(m->Calibrate1, &TTuvoForm::Calibrate1Click);
     item(m->Inhalt1, &TTuvoForm::Inhalt1Click);
+    item(m->FrontPanel1, &TTuvoForm::FrontPanel1Click);
     item(m->Info1, &TTuvoForm::Info1Click);
     item(m->Saveastextfile1, &TTuvoForm::Saveastextfile1Click);
     item(m->Copyasbitmap1, &TTuvoForm::Copyasbitmap1Click);
@@ -298,6 +299,11 @@ void TTuvoForm::Calibrate1Click()
 void TTuvoForm::Inhalt1Click()
 {
     ShowHelp(HelpContents);
+}
+
+void TTuvoForm::FrontPanel1Click()
+{
+    ShowHelp(FrontPanelHelpContext(window_.lang));
 }
 
 void TTuvoForm::Info1Click()

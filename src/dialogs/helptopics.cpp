@@ -1,5 +1,6 @@
 #include "dialogs/helptopics.h"
 
+#include "dialogs/dialoglanguage.h"
 #include "platform/locale.h"
 
 int DialogHelpContext(int helpBase, const QLocale &locale)
@@ -7,10 +8,21 @@ int DialogHelpContext(int helpBase, const QLocale &locale)
     return helpBase + (IsGerman(locale) ? 0 : 1);
 }
 
+int FrontPanelHelpContext(QChar letter)
+{
+    return HelpFrontPanel + (LanguageOf(letter) == DialogLanguage::German ? 0 : 1);
+}
+
 QString HelpTopicUrl(int context)
 {
     const char *page = "contents.html";
     switch (context) {
+    case 2:
+        page = "frontpanel_de.html";
+        break;
+    case 3:
+        page = "frontpanel_en.html";
+        break;
     case 8:
         page = "audioparams_de.html";
         break;

@@ -33,6 +33,8 @@ TEST(Help, EveryTopicIsThereInItsLanguage)
         int context;
         const char *title;
     } topics[] = {{1, "Tuvo – Help / Hilfe"},
+                  {2, "Frontplatte"},
+                  {3, "Front panel"},
                   {8, "Audio-Eingangsparameter"},
                   {9, "Audio input parameters"},
                   {12, "Volt-Skala kalibrieren"},
