@@ -2,6 +2,7 @@
 
 #include "app/controlpanel.h"
 #include "app/mainmenu.h"
+#include "app/measurements.h"
 #include "app/surfacecolor.h"
 #include "app/tuvodiascreen.h"
 #include "dialogs/Eichdia.h"
@@ -29,7 +30,9 @@ TTuvoForm::TTuvoForm(TSoundEngine &engine, const QString &settingsPath, QWidget 
     : QMainWindow(parent), engine_(engine), capture_(engine), scope_(*this, screenLink_, capture_),
       panel_(new TControlPanel(this)), menu_(new TMainMenu(menuBar())),
       settings_(settingsPath, scope_.control, scope_.autoRate, engine.Devices(), window_),
-      dock_(panel_->Platzhalter)
+      dock_(panel_->Platzhalter),
+      measurements_(new TMeasurements(scope_.control, scope_.acquisition, menu_->Measurements1,
+                                      window_, this))
 {
     setCentralWidget(panel_);
     QFont windowFont(QStringLiteral("Sans Serif"));
@@ -99,7 +102,10 @@ void TTuvoForm::FormActivate()
     TScopeControl &c = scope_.control;
     // Docking fits the window's frame, which is known once the window is shown.
     screen_->show();
-    if (!activatedOnce) DockScreen();
+    if (!activatedOnce) {
+        DockScreen();
+        measurements_->RestoreWindow();
+    }
     screen_->raise();
     screen_->setWindowTitle(window_.Comment);
     c.SetTimeBidx(c.cur.timeBidx);
@@ -127,6 +133,7 @@ void TTuvoForm::SetDialogLanguage(QChar letter)
     dialogs_.IOdialog->SetLanguage(letter);
     dialogs_.EichDlg->SetLanguage(letter);
     dialogs_.SCdia->SetLanguage(letter);
+    measurements_->SetLanguage(letter);
 }
 
 void TTuvoForm::FormShow()
