@@ -132,9 +132,15 @@ void TSignalMeasure::MeasurePeriods(SignalMeasures &m, double sampleRate)
     std::nth_element(intervals_.begin(), middle, intervals_.end());
     const double median = *middle;
 
+    // The mean of the regular intervals: the median of intervals quantized to whole samples
+    // (a square wave's) is off by up to half a sample, too much to count many periods by.
     size_t regularCount = 0;
-    for (size_t j = 0; j < intervalCount; ++j)
-        regularCount += regular(median, j) ? 1 : 0;
+    double regularSum = 0;
+    for (size_t j = 0; j < intervalCount; ++j) {
+        if (!regular(median, j)) continue;
+        ++regularCount;
+        regularSum += rising_[j + 1].time - rising_[j].time;
+    }
     if (double(regularCount) < RegularShare * double(intervalCount)) {
         m.gap = PeriodGap::NotPeriodic;
         return;
@@ -148,7 +154,7 @@ void TSignalMeasure::MeasurePeriods(SignalMeasures &m, double sampleRate)
     const Crossing &a = rising_[first];
     const Crossing &b = rising_[last];
     const double span = b.time - a.time;
-    const long periods = std::lround(span / median);
+    const long periods = std::lround(span / (regularSum / double(regularCount)));
     if (periods < 2) return;
 
     const double period = span / double(periods);

@@ -4,6 +4,7 @@
 #include "app/measuretable.h"
 #include "app/scopesettings.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,7 +57,8 @@ TEST(MeasureText, AValueStaysWhileItChangesBelowItsNoiseAndFollowsARealChange)
     double v = 0.3;
     for (int i = 0; i < 20; ++i)
         value.Update(v += 1e-3);
-    EXPECT_NEAR(value.Update(v += 1e-3), v, 4e-3);
+    v += 1e-3;
+    EXPECT_NEAR(value.Update(v), v, 4e-3);
 }
 
 // A pass of two channels: a sine of amplitude 0.5 at 1 kHz on channel 1, a 25 % square of

@@ -6,10 +6,13 @@
 #include "platform/inifile.h"
 #include "programfixture.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <array>
 
 namespace {
 
@@ -31,7 +34,7 @@ TEST_F(MeasurementsWindow, ReadsTheGeneratorsLineInSignal)
     QAction *entry = Menu().Measurements1;
     EXPECT_EQ(entry->text(), "Измерения");
     EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-    EXPECT_EQ(entry->parent(), Menu().Options2);
+    EXPECT_TRUE(Menu().Options2->actions().contains(entry));
     entry->trigger();
     ASSERT_TRUE(Window().isVisible());
     EXPECT_TRUE(entry->isChecked());
@@ -41,7 +44,9 @@ TEST_F(MeasurementsWindow, ReadsTheGeneratorsLineInSignal)
     EXPECT_EQ(Window().Grid->horizontalHeaderItem(1)->foreground().color(), QColor(Qt::blue));
 
     // "Line In": 0.5 sin(1 kHz) on the left, 0.8 tri(250 Hz) on the right, at the default
-    // calibration (one full-scale unit is 701.45 mV) and 96000 Hz.
+    // calibration (one full-scale unit is 701.45 mV) and 96000 Hz; 1 ms/div puts two and a
+    // half periods of the triangle on the screen.
+    Control().SetTimeBidx(6);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(TMeasureTable::Vpp, 0) == "701.4 mV"; }, 5000))
         << Cell(TMeasureTable::Vpp, 0).toStdString();
     const std::pair<TMeasureTable::Row, std::array<const char *, 2>> rows[] = {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -30,6 +31,14 @@ struct Expected
     std::optional<PeriodGap> gap; // PeriodGap::None: the frequency is checked
     double frequencyTolerance = 100e-6;
 };
+
+// Only that the frequency cannot be had, for the given reason.
+Expected OnlyGap(PeriodGap gap)
+{
+    Expected e;
+    e.gap = gap;
+    return e;
+}
 
 struct SignalCase
 {
@@ -98,13 +107,13 @@ const std::vector<SignalCase> &Signals()
          {0.5, -0.5, 0.0, 0.5 / Sqrt2, 0.5 / Sqrt2, 0.5, PeriodGap::None}},
         {"sine_1_5_periods", 1.5 / History,
          [](double p, std::mt19937 &) { return 0.5 * std::sin(2 * Pi * p); },
-         {.gap = PeriodGap::TooFewPeriods}},
+         OnlyGap(PeriodGap::TooFewPeriods)},
         // Two samples a period: the frequency is half the rate and is not given as a number.
         {"half_rate", 0.5, [](double p, std::mt19937 &) { return 0.5 * std::cos(2 * Pi * p); },
          {0.5, -0.5, 0.0, 0.5, 0.5, std::nullopt, PeriodGap::AboveHalfRate}},
         {"noise_only", Cycles,
          [](double, std::mt19937 &noise) { return std::normal_distribution(0.0, 0.2)(noise); },
-         {.gap = PeriodGap::NotPeriodic}},
+         OnlyGap(PeriodGap::NotPeriodic)},
         {"silence", Cycles, [](double, std::mt19937 &) { return 0.0; },
          {0.0, 0.0, 0.0, 0.0, 0.0, std::nullopt, PeriodGap::NoSignal}},
     };
@@ -150,11 +159,15 @@ TEST_P(MeasureAccuracy, ReadsTheValuesOfTheSignalsDefinition)
     ASSERT_TRUE(m);
 
     const Expected &e = signal.expected;
-    // Volts rows: relative to the signal's size, 0.5 % for the extremes and the mean (8 bits
-    // resolve 0.4 % of full scale), 0.2 % for the RMS values.
+    // Volts rows: relative to the signal's size, 0.5 % for the extremes and the mean, 0.2 % for
+    // the RMS values; no value can be nearer than half a step of the samples.
     const double size = VoltsPerUnit * 0.5;
+    const double halfStep = VoltsPerUnit * std::ldexp(0.5, 1 - bits);
     const auto near = [&](const char *what, double got, std::optional<double> want, double tol) {
-        if (want) EXPECT_NEAR(got, *want * VoltsPerUnit, tol * std::max(size, std::fabs(*want * VoltsPerUnit))) << what;
+        if (!want) return;
+        const double volts = *want * VoltsPerUnit;
+        EXPECT_NEAR(got, volts, std::max(halfStep, tol * std::max(size, std::fabs(volts))))
+            << what;
     };
     near("Vmax", m->max, e.max, 0.005);
     near("Vmin", m->min, e.min, 0.005);
@@ -168,7 +181,9 @@ TEST_P(MeasureAccuracy, ReadsTheValuesOfTheSignalsDefinition)
         EXPECT_NEAR(m->frequency, f, e.frequencyTolerance * f);
         EXPECT_NEAR(m->period, 1 / f, e.frequencyTolerance / f);
     }
-    if (e.duty) EXPECT_NEAR(m->duty, *e.duty, 0.005);
+    if (e.duty) {
+        EXPECT_NEAR(m->duty, *e.duty, 0.005);
+    }
 }
 
 std::vector<Case> AllCases()
