@@ -1,6 +1,7 @@
 #include "app/signalmeasure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -27,11 +28,24 @@ Extremes ExtremesOf(std::span<const float> x)
     return {lo, hi};
 }
 
-void SetMeanAndRms(SignalMeasures &m, double sum, double sumSquares, size_t count)
+void SetMeanAndRms(SignalMeasures &m, std::span<const float> x)
 {
-    if (count == 0) return;
-    m.mean = sum / double(count);
-    const double meanSquare = sumSquares / double(count);
+    if (x.empty()) return;
+    // Four sums at a time, so that the additions need not wait for each other.
+    std::array<double, 4> sum{}, squares{};
+    size_t i = 0;
+    for (; i + 4 <= x.size(); i += 4)
+        for (size_t k = 0; k < 4; ++k) {
+            sum[k] += x[i + k];
+            squares[k] += double(x[i + k]) * x[i + k];
+        }
+    for (; i < x.size(); ++i) {
+        sum[0] += x[i];
+        squares[0] += double(x[i]) * x[i];
+    }
+    const auto count = double(x.size());
+    m.mean = (sum[0] + sum[1] + sum[2] + sum[3]) / count;
+    const double meanSquare = (squares[0] + squares[1] + squares[2] + squares[3]) / count;
     m.rms = std::sqrt(meanSquare);
     m.rmsAC = std::sqrt(std::max(0.0, meanSquare - m.mean * m.mean));
 }
@@ -67,16 +81,9 @@ SignalMeasures TSignalMeasure::Measure(std::span<const float> x, size_t screenFi
     const double pp = double(all.max) - double(all.min);
     if (pp >= LeastStep) {
         FindCrossings(x, float((double(all.min) + double(all.max)) / 2), float(pp / 20));
-        MeasurePeriods(m, sampleRate);
+        MeasurePeriods(m, x, sampleRate);
     }
-    if (m.gap != PeriodGap::None) {
-        double sum = 0, sumSquares = 0;
-        for (float v : screen) {
-            sum += v;
-            sumSquares += double(v) * v;
-        }
-        SetMeanAndRms(m, sum, sumSquares, screen.size());
-    }
+    if (m.gap != PeriodGap::None) SetMeanAndRms(m, screen);
     return m;
 }
 
@@ -84,39 +91,48 @@ void TSignalMeasure::FindCrossings(std::span<const float> x, float mid, float ba
 {
     rising_.clear();
     falling_.clear();
-    enum class Side { Unknown, Low, High } side = Side::Unknown;
-    // The last crossing of the mid level in each direction since the signal left the band on
-    // the other side; it counts once the signal leaves the band on this side.
-    bool haveUp = false, haveDown = false;
-    Crossing up{};
-    double down = 0;
-    double sum = 0, sumSquares = 0;
-    float previous = x.front();
-    for (size_t i = 0; i < x.size(); ++i) {
-        const float v = x[i];
-        if (previous < mid && v >= mid) {
-            up = {double(i) - double(v - mid) / double(v - previous), i, sum, sumSquares};
-            haveUp = true;
-        } else if (previous >= mid && v < mid) {
-            down = double(i) - double(mid - v) / double(previous - v);
-            haveDown = true;
+    const float low = mid - band, high = mid + band;
+    // Where the signal first leaves the band; no crossing before that counts.
+    size_t i = 0;
+    while (i < x.size() && x[i] >= low && x[i] <= high)
+        ++i;
+    if (i == x.size()) return;
+    bool isHigh = x[i] > high;
+    ++i;
+    // A crossing counts once the signal leaves the band on its side; its time is where the
+    // signal last passed the mid level before that. The loops test one comparison a sample
+    // while the signal stays on one side of the mid level.
+    while (i < x.size()) {
+        if (isHigh) {
+            double down = 0;
+            for (; i < x.size(); ++i) {
+                const float v = x[i];
+                if (v >= mid) continue;
+                const float previous = x[i - 1];
+                if (previous >= mid) down = double(i) - double(mid - v) / double(previous - v);
+                if (v < low) break;
+            }
+            if (i == x.size()) return;
+            falling_.push_back(down);
+        } else {
+            Crossing up{};
+            for (; i < x.size(); ++i) {
+                const float v = x[i];
+                if (v < mid) continue;
+                const float previous = x[i - 1];
+                if (previous < mid) up = {double(i) - double(v - mid) / double(v - previous), i};
+                if (v > high) break;
+            }
+            if (i == x.size()) return;
+            rising_.push_back(up);
         }
-        if (v > mid + band && side != Side::High) {
-            if (side == Side::Low && haveUp) rising_.push_back(up);
-            side = Side::High;
-            haveDown = false;
-        } else if (v < mid - band && side != Side::Low) {
-            if (side == Side::High && haveDown) falling_.push_back(down);
-            side = Side::Low;
-            haveUp = false;
-        }
-        sum += v;
-        sumSquares += double(v) * v;
-        previous = v;
+        isHigh = !isHigh;
+        ++i;
     }
 }
 
-void TSignalMeasure::MeasurePeriods(SignalMeasures &m, double sampleRate)
+void TSignalMeasure::MeasurePeriods(SignalMeasures &m, std::span<const float> samples,
+                                    double sampleRate)
 {
     m.gap = PeriodGap::TooFewPeriods;
     if (rising_.size() < 3) return;
@@ -176,5 +192,5 @@ void TSignalMeasure::MeasurePeriods(SignalMeasures &m, double sampleRate)
         if (fall != falling_.end() && *fall < nextRise) high += *fall - rise;
     }
     m.duty = high / span;
-    SetMeanAndRms(m, b.sum - a.sum, b.sumSquares - a.sumSquares, b.index - a.index);
+    SetMeanAndRms(m, samples.subspan(a.index, b.index - a.index));
 }

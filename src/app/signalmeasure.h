@@ -53,12 +53,11 @@ class TSignalMeasure
     {
         double time;  // in samples, interpolated
         size_t index; // first sample at or after the crossing
-        double sum, sumSquares; // of all samples before index
     };
 
     void FindCrossings(std::span<const float> x, float mid, float band);
     // Sets frequency, period, duty cycle, mean and RMS when the crossings show a period.
-    void MeasurePeriods(SignalMeasures &m, double sampleRate);
+    void MeasurePeriods(SignalMeasures &m, std::span<const float> samples, double sampleRate);
 
     std::vector<Crossing> rising_;
     std::vector<double> falling_;
