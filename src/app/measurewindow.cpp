@@ -39,7 +39,12 @@ TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::NoSelection);
     Grid->setFocusPolicy(Qt::NoFocus);
-    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wide enough for every value and reason, so that the columns keep their width.
+    Grid->horizontalHeader()->setMinimumSectionSize(100);
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const QRgb colours[] = {ScreenColors::Channel1, ScreenColors::Channel2};
     for (int channel = 0; channel < TMeasureTable::Channels; ++channel) {
@@ -53,7 +58,6 @@ TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
     layout->addWidget(Grid);
     layout->addWidget(BCopy, 0, Qt::AlignRight);
     ShowTable();
-    resize(300, 320);
 }
 
 void TMeasureWindow::ShowTable()
@@ -70,6 +74,8 @@ void TMeasureWindow::ShowTable()
         header->setText(table_.RowName(row));
         header->setToolTip(table_.RowHint(row));
     }
+    // Longer texts ("uncal.", German names) widen the window; it never shrinks by itself.
+    resize(size().expandedTo(sizeHint()));
 }
 
 void TMeasureWindow::CopyClick()
