@@ -39,8 +39,8 @@ struct SignalMeasures
 // averaged over all whole periods from the first to the last regular rising crossing; mean and
 // RMS are taken over those whole periods, so that a screen holding 2.3 periods does not bias
 // them. A crossing interval is regular within 10 % of the median interval; the number of
-// periods is the span over the median interval, rounded, so a glitch that adds a crossing does
-// not add a period. Keeps its scratch buffers between calls: no allocation once they are grown.
+// periods is the span over the mean regular interval, rounded, so a glitch that adds a
+// crossing does not add a period. Keeps its scratch buffers between calls: no allocation once they are grown.
 class TSignalMeasure
 {
   public:
