@@ -3,9 +3,11 @@
 // with the docked screen (fullhd 0) or a 1920 x 1080 screen window (fullhd 1), showing the
 // signal generator at the default 200 us/div (noise 0) or full-scale white noise from a
 // scripted device at 20 ms/div (noise 1), where a screen holds all 16384 samples of a channel:
-// the costliest picture to draw. CPU time, not wall time, so that other work on the machine does not count. The
-// real windows run in-process (offscreen unless QT_QPA_PLATFORM says otherwise); the
-// generator is selected through the settings file, as a user would leave it.
+// the costliest picture to draw; with the measurements window open (measure 1) or not. CPU
+// time, not wall time, so that other work on the machine does not count. The real windows run
+// in-process (offscreen unless QT_QPA_PLATFORM says otherwise); the generator is selected
+// through the settings file, as a user would leave it.
+#include "app/mainmenu.h"
 #include "app/program.h"
 #include "platform/inifile.h"
 #include "platform/sim/generatorbackend.h"
@@ -149,6 +151,7 @@ void BM_ProgramAt96kHz(benchmark::State &state)
     program->Form().show();
     RunFor(1);
     if (state.range(0) != 0) program->Screen().resize(1920, 1080);
+    if (state.range(2) != 0) program->Form().Menu().Measurements1->trigger();
     PaintCounter paints(&program->Screen());
     RunFor(WarmUpSeconds);
 
@@ -175,10 +178,12 @@ void BM_ProgramAt96kHz(benchmark::State &state)
 }
 
 BENCHMARK(BM_ProgramAt96kHz)
-    ->ArgNames({"fullhd", "noise"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"fullhd", "noise", "measure"})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -102,7 +102,9 @@ bool SameSettings(const Instrument &a, const Instrument &b)
            a.devices.InDevice() == b.devices.InDevice() &&
            a.devices.OutDevice() == b.devices.OutDevice() && v.SURFACECOLOR == w.SURFACECOLOR &&
            v.audioinchannel == w.audioinchannel && v.lang == w.lang && v.textFname == w.textFname &&
-           v.SEPARATOR == w.SEPARATOR && v.Comment == w.Comment;
+           v.SEPARATOR == w.SEPARATOR && v.Comment == w.Comment &&
+           v.MeasurementsOpen == w.MeasurementsOpen && v.MeasurementsLeft == w.MeasurementsLeft &&
+           v.MeasurementsTop == w.MeasurementsTop;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/controlpanel.h"
 #include "app/controltips.h"
 #include "app/mainmenu.h"
+#include "app/measurements.h"
 #include "app/readablecolor.h"
 #include "app/surfacecolor.h"
 #include "app/tuvodiascreen.h"
@@ -31,7 +32,9 @@ TTuvoForm::TTuvoForm(TSoundEngine &engine, const QString &settingsPath, QWidget 
     : QMainWindow(parent), engine_(engine), capture_(engine), scope_(*this, screenLink_, capture_),
       panel_(new TControlPanel(this)), menu_(new TMainMenu(menuBar())),
       settings_(settingsPath, scope_.control, scope_.autoRate, engine.Devices(), window_),
-      dock_(panel_->Platzhalter)
+      dock_(panel_->Platzhalter),
+      measurements_(new TMeasurements(scope_.control, scope_.acquisition, menu_->Measurements1,
+                                      window_, this))
 {
     setCentralWidget(panel_);
     setFont(TControlPanel::PanelFont());
@@ -109,7 +112,10 @@ void TTuvoForm::FormActivate()
     TScopeControl &c = scope_.control;
     // Docking fits the window's frame, which is known once the window is shown.
     screen_->show();
-    if (!activatedOnce) DockScreen();
+    if (!activatedOnce) {
+        DockScreen();
+        measurements_->RestoreWindow();
+    }
     screen_->raise();
     screen_->setWindowTitle(window_.Comment);
     c.SetTimeBidx(c.cur.timeBidx);
@@ -139,6 +145,7 @@ void TTuvoForm::SetDialogLanguage(QChar letter)
     dialogs_.SCdia->SetLanguage(letter);
     ApplyControlTips(panel_, letter);
     ApplyControlTips(menuBar(), letter);
+    measurements_->SetLanguage(letter);
 }
 
 void TTuvoForm::FormShow()

@@ -20,6 +20,7 @@ class TDCOffset;
 class TEichDlg;
 class TIOdialog;
 class TMainMenu;
+class TMeasurements;
 class Tmixu;
 class TSCdia;
 class TSoundEngine;
@@ -87,6 +88,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     TScope &Scope() { return scope_; }
     TControlPanel &Panel() const { return *panel_; }
     TMainMenu &Menu() const { return *menu_; }
+    TMeasurements &Measurements() const { return *measurements_; }
     const TWindowSettings &Settings() const { return window_; }
     TblinkBitmap *SingleLed() const { return singleLed; }
 
@@ -189,6 +191,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     TMainMenu *menu_;
     TSettingsFile settings_;
     TScreenDock dock_;
+    TMeasurements *measurements_;
     TTuvodia *screen_ = nullptr;
     TTuvoDialogs dialogs_;
     Tmixu *mixu_ = nullptr;

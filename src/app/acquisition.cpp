@@ -120,6 +120,13 @@ void TAcquisition::AcquisitionPass()
         if (c <= 0) c = 0;
     }
 
+    if (show && passListener_) {
+        passListener_({{ch1->Data(), size_t(ch1->Count())},
+                       {ch2->Data(), size_t(ch2->Count())},
+                       c,
+                       N,
+                       T});
+    }
     ch1->Resize(c, c + N - 1);
     ch2->Resize(c, c + N - 1);
     if (s.Cha1gnd) ch1->Fill(0);

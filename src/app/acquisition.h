@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "app/passsamples.h"
 #include "sound/samplemem1.h"
 
 class CaptureEngine;
@@ -43,6 +45,11 @@ class TAcquisition : public QObject
     void Timer1Timer();
     void AcquisitionPass();
     void ShowOverload(int32_t count);
+    // Called by every pass that shows a screen, with the samples it was cut from.
+    void SetPassListener(std::function<void(const TPassSamples &)> listener)
+    {
+        passListener_ = std::move(listener);
+    }
 
     bool acqEnabled = true;
     int32_t pendingBlock = 0; // -1: nothing new; 0 at start so that the first tick runs a pass
@@ -64,4 +71,5 @@ class TAcquisition : public QObject
     ScopeScreen &screen_;
     std::unique_ptr<Tsamplemem> acqMem;
     QTimer Timer1;
+    std::function<void(const TPassSamples &)> passListener_;
 };

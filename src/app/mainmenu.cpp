@@ -89,6 +89,8 @@ TMainMenu::TMainMenu(QMenuBar *MainMenu1) : QObject(MainMenu1)
         Checkable(Entry(Options2, "AutoSamplerate1", QStringLiteral("Авто Samplerate")));
     DCOffset1 = Entry(Options2, "DCOffset1", QStringLiteral("DC-СМЕЩЕНИЕ"));
     Calibrate1 = Entry(Options2, "Calibrate1", QStringLiteral("&Калибровать"));
+    Measurements1 = Checkable(Entry(Options2, "Measurements1", QStringLiteral("Измерения"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_M)));
 
     N1 = Submenu(MainMenu1, "N1", QStringLiteral("&?"));
     Inhalt1 = Entry(N1, "Inhalt1", QStringLiteral("&Содержание"), QKeySequence(Qt::Key_F1));

@@ -100,6 +100,9 @@ void TSettingsFile::ReadMain(const IniFile &ini)
     w.textFname = ini.ReadString(s, QStringLiteral("textFname"), def.textFname);
     w.SEPARATOR = ini.ReadString(s, QStringLiteral("SEPARATOR"), def.SEPARATOR);
     w.Comment = ini.ReadString(s, QStringLiteral("Comment"), def.Comment);
+    w.MeasurementsOpen = ini.ReadBool(s, QStringLiteral("MeasurementsOpen"), def.MeasurementsOpen);
+    w.MeasurementsLeft = ini.ReadInteger(s, QStringLiteral("MeasurementsLeft"), def.MeasurementsLeft);
+    w.MeasurementsTop = ini.ReadInteger(s, QStringLiteral("MeasurementsTop"), def.MeasurementsTop);
 }
 
 void TSettingsFile::WriteMain(IniFile &ini)
@@ -125,6 +128,9 @@ void TSettingsFile::WriteMain(IniFile &ini)
     ini.WriteString(s, QStringLiteral("textFname"), w.textFname);
     ini.WriteString(s, QStringLiteral("SEPARATOR"), w.SEPARATOR);
     ini.WriteString(s, QStringLiteral("Comment"), w.Comment);
+    ini.WriteBool(s, QStringLiteral("MeasurementsOpen"), w.MeasurementsOpen);
+    ini.WriteInteger(s, QStringLiteral("MeasurementsLeft"), w.MeasurementsLeft);
+    ini.WriteInteger(s, QStringLiteral("MeasurementsTop"), w.MeasurementsTop);
 }
 
 void TSettingsFile::ReadScopeSettings(const IniFile &ini, const QString &s, ScopeSettings &r)

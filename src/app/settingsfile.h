@@ -22,6 +22,10 @@ struct TWindowSettings
     QString textFname = QStringLiteral("tuvodat.txt");
     QString SEPARATOR = QStringLiteral(",");
     QString Comment; // caption of the screen window
+    // The measurements window: open when the program last ended, and where it stood.
+    bool MeasurementsOpen = false;
+    int32_t MeasurementsLeft = -1;
+    int32_t MeasurementsTop = -1;
 };
 
 // Sections "MAIN" and "TUVOSET0" to "TUVOSET2" of the settings file. Reading fills the fields

@@ -168,7 +168,10 @@ TEST_F(SettingsFileTest, FirstSaveWritesEveryKeyInOrderAndKeepsOtherSections)
                             "lang=E",
                             "textFname=tuvodat.txt",
                             "SEPARATOR=,",
-                            "Comment="};
+                            "Comment=",
+                            "MeasurementsOpen=0",
+                            "MeasurementsLeft=-1",
+                            "MeasurementsTop=-1"};
     for (const char *section : {"[TUVOSET0]", "[TUVOSET1]", "[TUVOSET2]"})
         expected << section << scopeKeys;
     EXPECT_EQ(lines, expected);

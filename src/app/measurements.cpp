@@ -1,0 +1,76 @@
+#include "app/measurements.h"
+
+#include "app/acquisition.h"
+#include "app/measurewindow.h"
+#include "app/scopecontrol.h"
+#include "app/settingsfile.h"
+#include "dialogs/dialoglanguage.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
+TMeasurements::TMeasurements(TScopeControl &control, TAcquisition &acquisition, QAction *entry,
+                             TWindowSettings &settings, QWidget *mainWindow)
+    : QObject(mainWindow), control_(control), entry_(entry), settings_(settings),
+      mainWindow_(mainWindow), window_(new TMeasureWindow(table_, mainWindow))
+{
+    acquisition.SetPassListener([this](const TPassSamples &pass) { TakePass(pass); });
+    connect(entry_, &QAction::toggled, this, &TMeasurements::ShowWindow);
+    connect(window_, &TMeasureWindow::Closed, this, [this] { entry_->setChecked(false); });
+    connect(window_, &TMeasureWindow::Moved, this, [this] {
+        settings_.MeasurementsLeft = window_->x();
+        settings_.MeasurementsTop = window_->y();
+    });
+}
+
+TMeasurements::~TMeasurements() = default;
+
+void TMeasurements::RestoreWindow()
+{
+    entry_->setChecked(settings_.MeasurementsOpen);
+}
+
+void TMeasurements::SetLanguage(QChar letter)
+{
+    const DialogLanguage language = LanguageOf(letter);
+    if (language == DialogLanguage::Unchanged) return;
+    table_.SetGerman(language == DialogLanguage::German);
+    window_->ShowTable();
+}
+
+void TMeasurements::ShowWindow(bool on)
+{
+    settings_.MeasurementsOpen = on;
+    if (!on) {
+        window_->hide();
+        return;
+    }
+    if (window_->isVisible()) return;
+    PlaceWindow();
+    window_->show();
+    // The first measurement comes with the next pass.
+    sinceUpdate_.invalidate();
+}
+
+void TMeasurements::PlaceWindow()
+{
+    const QPoint stored(settings_.MeasurementsLeft, settings_.MeasurementsTop);
+    // A place left on a screen that is no longer there is not used.
+    if (QGuiApplication::screenAt(stored + QPoint(20, 10))) {
+        window_->move(stored);
+        return;
+    }
+    const QRect main = mainWindow_->frameGeometry();
+    window_->move(main.right() + 8, main.top());
+}
+
+void TMeasurements::TakePass(const TPassSamples &pass)
+{
+    if (!window_->isVisible()) return;
+    if (sinceUpdate_.isValid() && sinceUpdate_.elapsed() < MinUpdateMs) return;
+    sinceUpdate_.start();
+    table_.SetUncal(control_.FGinVolume != control_.InLev4Cal);
+    table_.Update(measure_.Measure(pass, control_.cur, control_.EichFaktor_mVss));
+    window_->ShowTable();
+}

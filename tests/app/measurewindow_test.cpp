@@ -1,0 +1,110 @@
+// The measurements window in the whole program on the signal generator: opened from the
+// options menu, its texts and units, the copy button, and its state and place kept in the
+// settings file across a restart.
+#include "app/measurements.h"
+#include "app/measurewindow.h"
+#include "platform/inifile.h"
+#include "programfixture.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <array>
+
+namespace {
+
+class MeasurementsWindow : public ProgramTest
+{
+  protected:
+    TMeasurements &Measurements() const { return Form().Measurements(); }
+    TMeasureWindow &Window() const { return Measurements().Window(); }
+    QString Cell(int row, int channel) const { return Window().Grid->item(row, channel)->text(); }
+    QString Main(const char *key) const
+    {
+        return IniFile(path).ReadString(QStringLiteral("MAIN"), QLatin1String(key), "<none>");
+    }
+};
+
+TEST_F(MeasurementsWindow, ReadsTheGeneratorsLineInSignal)
+{
+    Start();
+    QAction *entry = Menu().Measurements1;
+    EXPECT_EQ(entry->text(), "Измерения");
+    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    EXPECT_TRUE(Menu().Options2->actions().contains(entry));
+    entry->trigger();
+    ASSERT_TRUE(Window().isVisible());
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_EQ(Window().windowTitle(), "Measurements");
+    EXPECT_EQ(Window().Grid->horizontalHeaderItem(0)->text(), "Channel 1");
+    EXPECT_EQ(Window().Grid->horizontalHeaderItem(0)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(Window().Grid->horizontalHeaderItem(1)->foreground().color(), QColor(Qt::blue));
+
+    // "Line In": 0.5 sin(1 kHz) on the left, 0.8 tri(250 Hz) on the right, at the default
+    // calibration (one full-scale unit is 701.45 mV) and 96000 Hz; 1 ms/div puts two and a
+    // half periods of the triangle on the screen.
+    Control().SetTimeBidx(6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(TMeasureTable::Vpp, 0) == "701.4 mV"; }, 5000))
+        << Cell(TMeasureTable::Vpp, 0).toStdString();
+    const std::pair<TMeasureTable::Row, std::array<const char *, 2>> rows[] = {
+        {TMeasureTable::Vrms, {"248.0 mV", "324.0 mV"}},
+        {TMeasureTable::Vpp, {"701.4 mV", "1.122 V"}},
+        {TMeasureTable::Frequency, {"1.000 kHz", "250.0 Hz"}},
+        {TMeasureTable::Period, {"1.000 ms", "4.000 ms"}},
+        {TMeasureTable::Duty, {"50.0 %", "50.0 %"}},
+    };
+    for (const auto &[row, texts] : rows)
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ(Cell(row, channel), QString::fromUtf8(texts[size_t(channel)])) << row;
+    // The level (100 %) differs from the calibration level (99 %).
+    EXPECT_EQ(Window().Grid->verticalHeaderItem(TMeasureTable::Vpp)->text(), "Vpp uncal.");
+    EXPECT_EQ(Window().Grid->verticalHeaderItem(TMeasureTable::Frequency)->text(), "Frequency");
+
+    // A switched-off channel shows a dash.
+    Panel().CBcha2off->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(TMeasureTable::Vpp, 1) == "—"; }, 2000));
+
+    Window().BCopy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), Measurements().Table().CopyText());
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("Vpp uncal.\t701.4 mV\t—\n"));
+
+    // Closing the window unchecks the entry.
+    Window().close();
+    EXPECT_FALSE(entry->isChecked());
+    Close();
+}
+
+TEST_F(MeasurementsWindow, StateAndPlaceAreKeptInTheSettingsFile)
+{
+    Start();
+    Menu().Measurements1->trigger();
+    Window().move(123, 77);
+    Close();
+    EXPECT_EQ(Main("MeasurementsOpen"), "1");
+    EXPECT_EQ(Main("MeasurementsLeft"), "123");
+    EXPECT_EQ(Main("MeasurementsTop"), "77");
+    {
+        IniFile ini(path);
+        ini.WriteString(QStringLiteral("MAIN"), QStringLiteral("lang"), QStringLiteral("D"));
+        ini.UpdateFile();
+    }
+
+    // Open again after the restart, where it stood, in the dialogs' language.
+    Start();
+    EXPECT_TRUE(Menu().Measurements1->isChecked());
+    ASSERT_TRUE(Window().isVisible());
+    EXPECT_EQ(Window().pos(), QPoint(123, 77));
+    EXPECT_EQ(Window().windowTitle(), "Messwerte");
+    EXPECT_EQ(Window().Grid->horizontalHeaderItem(1)->text(), "Kanal 2");
+    EXPECT_EQ(Window().BCopy->text(), "Kopieren");
+
+    Menu().Measurements1->trigger();
+    EXPECT_FALSE(Window().isVisible());
+    Close();
+    EXPECT_EQ(Main("MeasurementsOpen"), "0");
+}
+
+} // namespace
