@@ -33,7 +33,8 @@ class PixelLines
     void SetPenWidth(int width);
     void Line(QPoint from, QPoint to);
     void Polyline(std::span<const QPoint> points);
-    // Rows top .. bottom of column x, both included.
+    // Rows top .. bottom of column x, both included (and of the columns right of it that a
+    // wide pen covers).
     void Column(int x, int top, int bottom);
     // Writes the pending vertical runs; done by SetColor and the destructor as well.
     void Flush();

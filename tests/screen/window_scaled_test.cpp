@@ -1,5 +1,7 @@
 // The screen window on a desktop that scales windows up by two: the picture has the screen's
 // pixels, the measurement and the clipboard keep to window pixels.
+#include "windowfixture.h"
+
 #include "screen/Tuvodia1.h"
 #include "screen/exportcommands.h"
 
@@ -18,17 +20,11 @@ constexpr QRgb Black = qRgb(0, 0, 0);
 TEST(ScaledScreenWindow, DrawsOnTheScreensPixelsAndMeasuresInWindowPixels)
 {
     TTuvodia window;
-    window.resize(400, 240);
-    window.SetTimeScale(1e-3);
-    window.SetScale(true, true, 0.5f, 0.5f, 0.005, 1.0, true, true, 0.5, 0);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowForMeasuring(window));
     ASSERT_TRUE(scaledDesktop);
     ASSERT_EQ(window.devicePixelRatio(), 2.0);
 
-    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(&window, QPoint(150, 160));
-    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(150, 160));
+    DragLeft(window, QPoint(100, 100), QPoint(150, 160));
     EXPECT_EQ(window.State().TimeText, "1.250 ms");
     EXPECT_EQ(window.State().VoltText, "10.0 mVss");
 

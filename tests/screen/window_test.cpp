@@ -1,5 +1,7 @@
 // The screen window driven with Qt Test: its kind of window, the picture it paints and a
 // measurement by mouse drag.
+#include "windowfixture.h"
+
 #include "screen/Tuvodia1.h"
 
 #include <QTest>
@@ -44,15 +46,9 @@ TEST(ScreenWindow, PictureFollowsTheClientSize)
 TEST(ScreenWindow, LeftDragMeasuresAndRightClickClears)
 {
     TTuvodia window;
-    window.resize(400, 240);
-    window.SetTimeScale(1e-3);
-    window.SetScale(true, true, 0.5f, 0.5f, 0.005, 1.0, true, true, 0.5, 0);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowForMeasuring(window));
 
-    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(&window, QPoint(150, 160));
-    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(150, 160));
+    DragLeft(window, QPoint(100, 100), QPoint(150, 160));
     EXPECT_EQ(window.State().TimeText, "1.250 ms");
     EXPECT_EQ(window.State().FreqText, "0.800 kHz");
     EXPECT_EQ(window.State().VoltText, "10.0 mVss");
