@@ -166,12 +166,12 @@ int TSoundEngine::StopCapture()
     return CloseDevice(resetCode);
 }
 
-int TSoundEngine::ShutDevice()
+void TSoundEngine::ShutDevice()
 {
-    if (!FDevice) return 0;
+    if (!FDevice) return;
     // Reset also a device that is open but not running: a failed start may have left buffers
     // queued, and they must come back before the ring can go.
-    return CloseDevice(waveInReset(FDevice));
+    CloseDevice(waveInReset(FDevice));
 }
 
 int TSoundEngine::CloseDevice(MMRESULT resetCode)

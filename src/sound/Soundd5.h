@@ -116,8 +116,7 @@ class TSoundEngine
 
   private:
     int RingCount() const; // the ring entries in use: IBUFFERS, at most 64
-    // Resets and closes an open device, whatever its state; 0 or the code of the failing step.
-    int ShutDevice();
+    void ShutDevice(); // resets and closes an open device, whatever its state
     // Closes the device after its reset; one that refuses is tried again at the next open.
     int CloseDevice(MMRESULT resetCode);
     void CloseUnclosed();

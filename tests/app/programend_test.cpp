@@ -150,8 +150,9 @@ TEST(ProgramEnd, ALostDisplayEndsTheProgramWithoutAMemoryFaultAndWithItsSettings
 }
 
 // The same end in-process, where the simulated mixer of the signal generator can be looked at:
-// the sources the program silenced have their levels back once it has ended.
-TEST(ProgramEnd, AnEndSignalPutsBackTheMixerLevelsAsTheUsersCloseDoes)
+// the sources the program silenced have their levels back once it has ended. On the way, the
+// save that the desktop session's end asks for.
+TEST(ProgramEnd, AnEndSignalPutsBackTheMixerLevelsAsTheUsersCloseDoesAndTheSessionsSaveEndsNothing)
 {
     wave::InstallBackends({std::make_shared<wave::GeneratorBackend>()});
     GeneratorInput &input = GeneratorInput::Shared();
@@ -164,14 +165,20 @@ TEST(ProgramEnd, AnEndSignalPutsBackTheMixerLevelsAsTheUsersCloseDoes)
     TSoundEngine engine;
     auto program = std::make_unique<TProgram>(engine, path);
     double silencedWhileRunning = -1;
+    bool savedForTheSession = false;
     QTimer::singleShot(0, [&] {
         QTest::qWaitFor([&] { return program->Form().ActivatedOnce(); }, 10000);
         silencedWhileRunning = input.level(GeneratorInput::Microphone) +
                                input.level(GeneratorInput::CD);
+        // What the session's end asks for writes everything and ends nothing.
+        program->SaveSettings();
+        savedForTheSession = WroteEverySection(path) && engine.InRunning();
+        QFile::remove(path);
         std::raise(SIGHUP);
     });
     EXPECT_EQ(RunProgram(*qApp, *program), 0);
     EXPECT_EQ(silencedWhileRunning, 0.0);
+    EXPECT_TRUE(savedForTheSession);
     EXPECT_FALSE(program->Form().isVisible());
     program.reset();
 

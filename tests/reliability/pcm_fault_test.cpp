@@ -1,7 +1,8 @@
 // Overruns and suspends injected into a real ALSA PCM (the file plugin replaying a counter
 // stream, paced in real time) under the running program: data flows again within two buffers
 // of the device's recovery, no frame the device delivered is lost or doubled, and the GUI
-// thread is never kept from its event loop for more than 50 ms.
+// thread is never kept from its event loop for more than 50 ms; and a device that cannot be
+// stopped is closed all the same.
 #include "blockclock.h"
 #include "counterpattern.h"
 #include "faultpcm.h"
@@ -73,14 +74,20 @@ class FlowWatch : public QObject
     CounterPattern pattern{16};
 };
 
+// The replayed counter stream as input device "Replay", through the seam.
+void InstallReplay(FaultSeam &seam)
+{
+    wave::InstallBackends({std::make_shared<wave::alsa::Backend>(
+        std::vector<wave::alsa::DeviceEntry>{{"tuvo_fast16", "Replay", 0xFFFFF}},
+        std::vector<wave::alsa::DeviceEntry>{{"null", "Null", 0xFFFFF}}, seam.opener(true))});
+}
+
 TEST(PcmFaults, DataFlowsAgainWithinTwoBuffersAndTheLoopIsNeverBlocked)
 {
     CounterFile file(TestAudio::instance().path(QStringLiteral("fast16.raw")), 16, Rate, 60);
     ASSERT_TRUE(file.ok());
     FaultSeam seam;
-    wave::InstallBackends({std::make_shared<wave::alsa::Backend>(
-        std::vector<wave::alsa::DeviceEntry>{{"tuvo_fast16", "Replay", 0xFFFFF}},
-        std::vector<wave::alsa::DeviceEntry>{{"null", "Null", 0xFFFFF}}, seam.opener(true))});
+    InstallReplay(seam);
     LiveProgram live({QStringLiteral("Replay"), 16, int(Rate), 8, BufferBytes});
     HistoryWatch history(live.engine(), 16);
     FlowWatch flow(seam);
@@ -128,9 +135,7 @@ TEST(PcmFaults, ADeviceThatCannotBeStoppedIsClosedAnywayAndStartsAgain)
     CounterFile file(TestAudio::instance().path(QStringLiteral("fast16.raw")), 16, Rate, 60);
     ASSERT_TRUE(file.ok());
     FaultSeam seam;
-    wave::InstallBackends({std::make_shared<wave::alsa::Backend>(
-        std::vector<wave::alsa::DeviceEntry>{{"tuvo_fast16", "Replay", 0xFFFFF}},
-        std::vector<wave::alsa::DeviceEntry>{{"null", "Null", 0xFFFFF}}, seam.opener(true))});
+    InstallReplay(seam);
     {
         LiveProgram live({QStringLiteral("Replay"), 16, int(Rate), 8, BufferBytes});
         BlockClock clock(live);
