@@ -156,6 +156,8 @@ const ControlTipRow ControlTips[] = {
     {"DCOffset1", "Sets the DC offset of the input", "Stellt den DC-Offset des Eingangs ein"},
     {"Calibrate1", "Calibrates the volt scale with a sine voltage of known size",
      "Kalibriert die Volt-Skala mit einer Sinusspannung bekannter Größe"},
+    {"Measurements1", "Opens or closes the window that measures both channels",
+     "Öffnet oder schließt das Fenster, das beide Kanäle misst"},
     {"N1", "Help and program information", "Hilfe und Programminformation"},
     {"Inhalt1", "Opens the help contents", "Öffnet den Inhalt der Hilfe"},
     {"FrontPanel1", "Explains every caption of the front panel",

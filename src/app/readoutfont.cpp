@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QRawFont>
-#include <QSet>
 
 namespace {
 
