@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound/deviceparams.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -13,8 +15,9 @@ class TSCdia : public QDialog
     Q_OBJECT
 
   public:
-    // Entries from the 17th on cannot be chosen.
-    static constexpr int MaxSelectable = 16;
+    // Entries from the 17th on cannot be chosen; the sound engine keeps a record for each of
+    // the others.
+    static constexpr int MaxSelectable = MaxDevices;
 
     explicit TSCdia(QWidget *parent = nullptr);
 

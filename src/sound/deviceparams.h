@@ -20,7 +20,8 @@ struct DeviceParams
     WAVEFORMATEX Format{}; // a 24-bit device is held as 32 bits
 };
 
-inline constexpr int MaxDevices = 6;
+// Every device the sound card dialog lets the user choose has a record.
+inline constexpr int MaxDevices = 16;
 inline constexpr uint16_t NoDevice = 9999;
 
 // A stereo PCM format; 24 bits become 32-bit containers.
@@ -37,7 +38,8 @@ QString DeviceName(char kind, unsigned index);
 // Text of a wave status code behind "Windows mmsystem.dll: ".
 QString MMErrorText(MMRESULT code);
 
-// The records of the first six input and output devices and the selected index of each side.
+// The records of the first MaxDevices input and output devices and the selected index of each
+// side.
 // The accessors act on the selected records and do nothing (getters leave their outputs as
 // they are) while either side is still unselected.
 class TDeviceTable
@@ -47,7 +49,7 @@ class TDeviceTable
     std::array<DeviceParams, MaxDevices> OutParams{};
     std::array<uint32_t, MaxDevices> InFormats{}; // dwFormats of the input devices
 
-    // Index below the number of devices of that side and below six, else 0.
+    // Index below the number of devices of that side and below MaxDevices, else 0.
     void SelectInDevice(unsigned index);
     void SelectOutDevice(unsigned index);
     uint16_t InDevice() const { return FInDevice; }
@@ -68,7 +70,7 @@ class TDeviceTable
     bool AutoDCOffset() const;
     void SetAutoDCOffset(bool on);
 
-    // SetFormat on the record at device; an index of six or more changes nothing.
+    // SetFormat on the record at device; an index of MaxDevices or more changes nothing.
     void SetInFormat(unsigned device, const QString &name, uint32_t rate, bool swap, int bits,
                      int channels);
     void SetOutFormat(unsigned device, const QString &name, uint32_t rate, bool swap, int bits,

@@ -97,6 +97,40 @@ TEST_F(AudioProgramTest, DeviceAndFormatDialogsRunWithCaptureStoppedAndStartItAf
     Close();
 }
 
+TEST_F(AudioProgramTest, EveryListedDeviceCanBeChosenAndKeepsItsSettings)
+{
+    std::vector<wave::ScriptedBackend::Device> inputs;
+    for (char c = 'A'; c <= 'H'; ++c)
+        inputs.push_back({std::string("Card ") + c});
+    backend = std::make_shared<wave::ScriptedBackend>(
+        inputs, std::vector<wave::ScriptedBackend::Device>{{"Speakers"}});
+    wave::InstallBackends({backend});
+    Preset("TUVOSET2", "AutoSampleRate", "0");
+    Start();
+    AnswerNextModal([](QWidget *dialog) {
+        dialog->findChild<QListWidget *>("ListBox1")->setCurrentRow(7);
+        dialog->findChild<QAbstractButton *>("BitBtn1")->click();
+    });
+    Menu().AudioInDevice1->trigger();
+    EXPECT_EQ(Engine().Devices().InDevice(), 7);
+    EXPECT_EQ(Status(0), "Card H");
+    AnswerNextModal([](QWidget *dialog) {
+        dialog->findChild<QAbstractButton *>("b3216")->click();
+        dialog->findChild<QAbstractButton *>("BTok")->click();
+    });
+    Menu().AudioInParameter1->trigger();
+    EXPECT_EQ(backend->lastFormat()->nSamplesPerSec, 32000u);
+    Close();
+
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("MAIN", "InDev", {}), "7");
+    EXPECT_EQ(ini.ReadString("SDSOUND", "Card_Hsf", {}), "32000");
+    Start();
+    EXPECT_EQ(Engine().Devices().InDevice(), 7);
+    EXPECT_EQ(Status(1), "32000Hz/16 Bits");
+    Close();
+}
+
 TEST_F(AudioProgramTest, ResettingTheSoundSystemLeavesTheRestartToTheWatchdog)
 {
     Start();

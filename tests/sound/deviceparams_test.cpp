@@ -56,7 +56,7 @@ TEST(DeviceFormat, ByteCountsFollowBitsAndChannels)
 
 TEST(DeviceTable, SelectionFallsBackToDeviceZero)
 {
-    InstallDevices(10, 2);
+    InstallDevices(20, 2);
     TDeviceTable t;
     EXPECT_EQ(t.InDevice(), NoDevice);
     struct Case
@@ -64,7 +64,8 @@ TEST(DeviceTable, SelectionFallsBackToDeviceZero)
         unsigned index;
         uint16_t in, out;
     };
-    for (const Case c : {Case{5, 5, 0}, Case{1, 1, 1}, Case{6, 0, 0}, Case{7, 0, 0}}) {
+    for (const Case c : {Case{5, 5, 0}, Case{1, 1, 1}, Case{7, 7, 0}, Case{15, 15, 0},
+                         Case{16, 0, 0}, Case{25, 0, 0}}) {
         t.SelectInDevice(c.index);
         t.SelectOutDevice(c.index);
         EXPECT_EQ(t.InDevice(), c.in) << c.index;
@@ -142,10 +143,10 @@ TEST(DeviceTable, NamesFormatsAndErrorTexts)
     TDeviceTable t;
     t.InFormats.fill(7);
     t.EnumerateDevices();
-    EXPECT_EQ(t.InFormats, (std::array<uint32_t, 6>{0x100, 0x101, 0, 0, 0, 0}));
+    EXPECT_EQ(t.InFormats, (std::array<uint32_t, MaxDevices>{0x100, 0x101}));
     backend->failWith(wave::ScriptedOp::GetDevCaps, MMSYSERR_NODRIVER);
     t.EnumerateDevices();
-    EXPECT_EQ(t.InFormats, (std::array<uint32_t, 6>{}));
+    EXPECT_EQ(t.InFormats, (std::array<uint32_t, MaxDevices>{}));
     EXPECT_EQ(DeviceName('I', 0), "");
 
     EXPECT_EQ(MMErrorText(2), "Windows mmsystem.dll: The device identifier is out of range.");
