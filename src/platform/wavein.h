@@ -234,6 +234,8 @@ class Backend
     // 8/16/32 bits, consistent byte counts). The sink outlives the stream.
     virtual MMRESULT openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
                                std::unique_ptr<CaptureStream> &stream) = 0;
+    // The sound server's name of the source an input device records, empty for other devices.
+    virtual std::string inputSource(unsigned) { return {}; }
 };
 
 // Makes these backends the layer's devices, in this order. Devices still open keep working
@@ -242,6 +244,12 @@ void InstallBackends(std::vector<std::shared_ptr<Backend>> backends);
 // The program's set: the ALSA devices, then the signal generator. Installed on first use when
 // nothing was installed before.
 void InstallDefaultBackends();
+
+// The sound server's stable name of the source input device deviceId records; empty for a
+// device that is no server source, or no device.
+std::string ServerSource(unsigned deviceId);
+// The input device recording the server's source of that name, or -1.
+int InputDeviceOfSource(const std::string &source);
 
 // Overruns of an open input device since it was opened; 0 for an invalid handle.
 unsigned Overruns(HWAVEIN device);

@@ -3,6 +3,7 @@
 #include "mixer/mixutil420.h"
 #include "platform/alsa/alsamixer.h"
 #include "platform/alsa/alsamixermap.h"
+#include "platform/selectormixer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(AlsaMixerMap, SourceKindFromName)
         {"Mix", MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED},
         {"", MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED}};
     for (auto [name, type] : cases)
-        EXPECT_EQ(SourceComponentType(name), type) << name;
+        EXPECT_EQ(selectormixer::SourceComponentType(name), type) << name;
 }
 
 TEST(AlsaMixerMap, FaderRangeOntoLevels)

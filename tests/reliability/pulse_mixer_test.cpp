@@ -5,6 +5,7 @@
 
 #include "mixer/mixutil420.h"
 #include "platform/pulse/pulsemixer.h"
+#include "platform/pulse/sourcecontrols.h"
 #include "platform/pulse/pulsesources.h"
 
 #include <QRegularExpression>

@@ -11,9 +11,9 @@ Backend::Backend(std::vector<DeviceEntry> inputs, std::vector<DeviceEntry> outpu
 {
 }
 
-std::shared_ptr<Backend> Backend::SystemDevices()
+std::shared_ptr<Backend> Backend::SystemDevices(const std::vector<DeviceEntry> &serverSources)
 {
-    return std::make_shared<Backend>(ListDevices(true), ListDevices(false));
+    return std::make_shared<Backend>(ListDevices(true, serverSources), ListDevices(false));
 }
 
 MMRESULT Backend::inputCaps(unsigned index, WAVEINCAPSA &caps)
@@ -31,10 +31,11 @@ MMRESULT Backend::outputCaps(unsigned index, WAVEOUTCAPSA &caps)
 MMRESULT Backend::openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
                             std::unique_ptr<CaptureStream> &stream)
 {
-    const std::string &device = inputs_.at(index).pcm;
+    const DeviceEntry &entry = inputs_.at(index);
     std::unique_ptr<Pcm> pcm;
-    if (MMRESULT r = opener_(device, format, pcm)) return r;
-    stream = std::make_unique<Capture>(std::move(pcm), device, format.nBlockAlign, sink);
+    if (MMRESULT r = opener_(entry.pcm, format, pcm)) return r;
+    stream = std::make_unique<Capture>(std::move(pcm), entry.pcm, format.nBlockAlign, sink,
+                                       !entry.source.empty());
     return MMSYSERR_NOERROR;
 }
 
