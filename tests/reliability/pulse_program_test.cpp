@@ -89,7 +89,7 @@ class ServerSources : public ::testing::Test
     static bool loadSine()
     {
         return PulseServer::pactl({"load-module", "module-null-sink", "sink_name=tuvo_sine",
-                                   "sink_properties=device.description='Tuvo Sine'"},
+                                   "sink_properties=\"device.description='Tuvo Sine'\""},
                                   &sinkModule) &&
                PulseServer::pactl({"load-module", "module-sine", "sink=tuvo_sine",
                                    QStringLiteral("frequency=%1").arg(SineHz)});
@@ -119,7 +119,9 @@ TEST_F(ServerSources, MonitorRecordsItsSinkAndTheLevelIsTheSourceVolume)
     ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "100%"}));
     {
         // Stored as another position: the source's name finds it.
-        ProgramSettings settings{SineDevice, 16, Rate};
+        ProgramSettings settings;
+        settings.device = SineDevice;
+        settings.rate = Rate;
         settings.source = SineSource;
         settings.level = 60;
         LiveProgram live(settings);

@@ -114,12 +114,12 @@ MMRESULT configure(snd_pcm_t *pcm, const std::string &device, const WAVEFORMATEX
     }
     if ((err = snd_pcm_hw_params(pcm, hw)) < 0) return bad(err, "setting the hardware parameters");
 
-    snd_pcm_uframes_t periodFrames = 0;
-    snd_pcm_hw_params_get_period_size(hw, &periodFrames, nullptr);
+    snd_pcm_uframes_t periodSet = 0;
+    snd_pcm_hw_params_get_period_size(hw, &periodSet, nullptr);
     snd_pcm_sw_params_t *sw;
     snd_pcm_sw_params_alloca(&sw);
     if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
-        (err = snd_pcm_sw_params_set_avail_min(pcm, sw, periodFrames ? periodFrames : 1)) < 0 ||
+        (err = snd_pcm_sw_params_set_avail_min(pcm, sw, periodSet ? periodSet : 1)) < 0 ||
         (err = snd_pcm_sw_params(pcm, sw)) < 0)
         return AlsaStatus(err, "setting the software parameters on " + device, AlsaText(err));
     return MMSYSERR_NOERROR;
