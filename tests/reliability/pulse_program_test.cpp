@@ -1,6 +1,5 @@
 // The whole program on the test's private sound server: the server's sources as input devices,
-// capture of a sink's monitor, the level through the source's volume (and back at exit), and a
-// source that goes away while recording.
+// capture of a sink's monitor, the level through the source's volume (and back at exit).
 #include "liveprogram.h"
 #include "testaudio.h"
 
