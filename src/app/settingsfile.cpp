@@ -3,6 +3,7 @@
 #include "app/autorate.h"
 #include "app/scopecontrol.h"
 #include "platform/inifile.h"
+#include "platform/wavein.h"
 #include "sound/deviceparams.h"
 
 #include <algorithm>
@@ -90,6 +91,10 @@ void TSettingsFile::ReadMain(const IniFile &ini)
     c.FGinVolume = ReadPercent(ini, s, QStringLiteral("FGinVolume"), 100);
     c.InLev4Cal = ReadPercent(ini, s, QStringLiteral("InLev4Cal"), 99);
     devices_.SelectInDevice(static_cast<unsigned>(ini.ReadInteger(s, QStringLiteral("InDev"), 0)));
+    // A sound server's source is found by its name wherever it now stands in the list.
+    const int source = wave::InputDeviceOfSource(
+        ini.ReadString(s, QStringLiteral("InDevSource"), QString()).toStdString());
+    if (source >= 0) devices_.SelectInDevice(static_cast<unsigned>(source));
     devices_.SelectOutDevice(
         static_cast<unsigned>(ini.ReadInteger(s, QStringLiteral("OutDev"), 0)));
     w.audioinchannel = ini.ReadInteger(s, QStringLiteral("audioinchannel"), def.audioinchannel);
@@ -120,6 +125,8 @@ void TSettingsFile::WriteMain(IniFile &ini)
     ini.WriteInteger(s, QStringLiteral("FGinVolume"), c.FGinVolume);
     ini.WriteInteger(s, QStringLiteral("InLev4Cal"), c.InLev4Cal);
     ini.WriteInteger(s, QStringLiteral("InDev"), devices_.InDevice());
+    ini.WriteString(s, QStringLiteral("InDevSource"),
+                    QString::fromStdString(wave::ServerSource(devices_.InDevice())));
     ini.WriteInteger(s, QStringLiteral("OutDev"), devices_.OutDevice());
     ini.WriteInteger(s, QStringLiteral("audioinchannel"), w.audioinchannel);
     ini.WriteInteger(s, QStringLiteral("dedipoints"), autoRate_.dedipoints);

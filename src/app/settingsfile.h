@@ -40,7 +40,8 @@ class TSettingsFile
                   TDeviceTable &devices, TWindowSettings &window);
 
     // A missing file, key or unreadable value gives the key's default. InDev and OutDev select
-    // the devices as they are read.
+    // the devices as they are read; InDevSource, the server name of a sound server's source,
+    // selects that source's device in place of InDev while the source is listed.
     void LoadSettings();
     // Replaces the file atomically with these sections added to what it holds; throws EIniError
     // naming the file when it cannot be written, and the old file stays as it was.

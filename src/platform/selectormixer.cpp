@@ -1,5 +1,7 @@
 #include "platform/selectormixer.h"
 
+#include <QRegularExpression>
+
 namespace selectormixer {
 
 uint32_t SourceOfLine(uint32_t lineId, uint32_t sources)
@@ -30,6 +32,26 @@ MixerLine SourceLine(uint32_t s, uint32_t componentType, uint32_t controls, cons
     line.cControls = controls;
     line.szName = name;
     return line;
+}
+
+namespace {
+
+bool hasWord(const QString &name, const char *pattern)
+{
+    return QRegularExpression(QString::fromLatin1(pattern),
+                              QRegularExpression::CaseInsensitiveOption)
+        .match(name)
+        .hasMatch();
+}
+
+} // namespace
+
+uint32_t SourceComponentType(const QString &name)
+{
+    if (hasWord(name, "\\bline")) return MIXERLINE_COMPONENTTYPE_SRC_LINE;
+    if (hasWord(name, "\\bmic")) return MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE;
+    if (hasWord(name, "\\bcd\\b")) return MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
+    return MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED;
 }
 
 } // namespace selectormixer

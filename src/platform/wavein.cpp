@@ -175,6 +175,20 @@ std::unique_ptr<Mixer> OpenInputMixer(unsigned deviceId, QObject *window)
     return b ? b->openInputMixer(deviceId, window) : nullptr;
 }
 
+std::string ServerSource(unsigned deviceId)
+{
+    auto b = locate(deviceId, [](wave::Backend &b) { return b.inputCount(); });
+    return b ? b->inputSource(deviceId) : std::string();
+}
+
+int InputDeviceOfSource(const std::string &source)
+{
+    const unsigned count = waveInGetNumDevs();
+    for (unsigned d = 0; d < count && !source.empty(); ++d)
+        if (ServerSource(d) == source) return static_cast<int>(d);
+    return -1;
+}
+
 unsigned Overruns(HWAVEIN h)
 {
     WaveInDevice *d = device(h);

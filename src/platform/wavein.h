@@ -241,6 +241,8 @@ class Backend
     // The mixer that chooses the recording source and level of input device index, with its
     // notices going to window; null when the device has none.
     virtual std::unique_ptr<Mixer> openInputMixer(unsigned, QObject *) { return nullptr; }
+    // The sound server's name of the source an input device records, empty for other devices.
+    virtual std::string inputSource(unsigned) { return {}; }
 };
 
 // Makes these backends the layer's devices, in this order. Devices still open keep working
@@ -252,6 +254,11 @@ void InstallDefaultBackends();
 
 // The mixer of input device deviceId (Backend::openInputMixer); null for a missing device.
 std::unique_ptr<Mixer> OpenInputMixer(unsigned deviceId, QObject *window);
+// The sound server's stable name of the source input device deviceId records; empty for a
+// device that is no server source, or no device.
+std::string ServerSource(unsigned deviceId);
+// The input device recording the server's source of that name, or -1.
+int InputDeviceOfSource(const std::string &source);
 
 // Overruns of an open input device since it was opened; 0 for an invalid handle.
 unsigned Overruns(HWAVEIN device);

@@ -161,6 +161,7 @@ TEST_F(SettingsFileTest, FirstSaveWritesEveryKeyInOrderAndKeepsOtherSections)
                             "FGinVolume=100",
                             "InLev4Cal=99",
                             "InDev=0",
+                            "InDevSource=",
                             "OutDev=0",
                             "audioinchannel=-1",
                             "dedipoints=1000",

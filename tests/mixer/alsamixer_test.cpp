@@ -4,6 +4,7 @@
 #include "platform/alsa/alsamixer.h"
 #include "platform/alsa/alsabackend.h"
 #include "platform/alsa/alsamixermap.h"
+#include "platform/selectormixer.h"
 #include "platform/sim/generatorbackend.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(AlsaMixerMap, SourceKindFromName)
         {"Mix", MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED},
         {"", MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED}};
     for (auto [name, type] : cases)
-        EXPECT_EQ(SourceComponentType(name), type) << name;
+        EXPECT_EQ(selectormixer::SourceComponentType(name), type) << name;
 }
 
 TEST(AlsaMixerMap, FaderRangeOntoLevels)

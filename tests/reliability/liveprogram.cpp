@@ -17,6 +17,8 @@ void writeSettings(const QString &path, const ProgramSettings &s)
     IniFile ini(path, QLatin1Char('.'));
     ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("InDev"), 0);
     ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("OutDev"), 0);
+    ini.WriteString(QStringLiteral("MAIN"), QStringLiteral("InDevSource"), s.source);
+    ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("FGinVolume"), s.level);
     // The automatic rate choice would move the device off the rate under test.
     for (int n = 0; n < 3; ++n)
         ini.WriteBool(QStringLiteral("TUVOSET%1").arg(n), QStringLiteral("AutoSampleRate"), false);

@@ -21,6 +21,8 @@ struct ProgramSettings
     int rate = 96000;
     int buffers = 8;       // IBUFFERS
     int bufferSize = 4096; // ISINWAVERAM2
+    QString source = {};   // InDevSource: a sound server's source chosen by its name
+    int level = 100;       // FGinVolume
 };
 
 class LiveProgram

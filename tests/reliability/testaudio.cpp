@@ -117,6 +117,18 @@ QString PulseServer::start()
            QString::fromUtf8(log.readAll());
 }
 
+bool PulseServer::pactl(const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), "unix:" + TestAudio::instance().pulseSocket());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) return false;
+    if (output) *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return true;
+}
+
 void PulseServer::stop()
 {
     if (process_.state() == QProcess::NotRunning) return;

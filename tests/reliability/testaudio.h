@@ -41,6 +41,8 @@ class PulseServer
     QString start();
     // Ends the server (SIGTERM to its process, then SIGKILL if it lingers).
     void stop();
+    // Runs pactl on this server; true when it succeeds, with what it printed in `output`.
+    static bool pactl(const QStringList &arguments, QString *output = nullptr);
 
   private:
     QProcess process_;

@@ -2,6 +2,7 @@
 
 #include "platform/alsa/alsacapture.h"
 #include "platform/capsname.h"
+#include "platform/pulse/pulsemixer.h"
 
 namespace wave::alsa {
 
@@ -12,9 +13,9 @@ Backend::Backend(std::vector<DeviceEntry> inputs, std::vector<DeviceEntry> outpu
 {
 }
 
-std::shared_ptr<Backend> Backend::SystemDevices()
+std::shared_ptr<Backend> Backend::SystemDevices(const std::vector<DeviceEntry> &serverSources)
 {
-    return std::make_shared<Backend>(ListDevices(true), ListDevices(false));
+    return std::make_shared<Backend>(ListDevices(true, serverSources), ListDevices(false));
 }
 
 MMRESULT Backend::inputCaps(unsigned index, WAVEINCAPSA &caps)
@@ -32,16 +33,19 @@ MMRESULT Backend::outputCaps(unsigned index, WAVEOUTCAPSA &caps)
 MMRESULT Backend::openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
                             std::unique_ptr<CaptureStream> &stream)
 {
-    const std::string &device = inputs_.at(index).pcm;
+    const DeviceEntry &entry = inputs_.at(index);
     std::unique_ptr<Pcm> pcm;
-    if (MMRESULT r = opener_(device, format, pcm)) return r;
-    stream = std::make_unique<Capture>(std::move(pcm), device, format.nBlockAlign, sink);
+    if (MMRESULT r = opener_(entry.pcm, format, pcm)) return r;
+    stream = std::make_unique<Capture>(std::move(pcm), entry.pcm, format.nBlockAlign, sink,
+                                       !entry.source.empty());
     return MMSYSERR_NOERROR;
 }
 
 std::unique_ptr<Mixer> Backend::openInputMixer(unsigned index, QObject *window)
 {
-    const int card = inputs_.at(index).card;
+    const DeviceEntry &entry = inputs_.at(index);
+    if (!entry.source.empty()) return pulse::OpenSourceMixer(entry.source, window);
+    const int card = entry.card;
     return mixerOpener_(card >= 0 ? "hw:" + std::to_string(card) : "default", window);
 }
 

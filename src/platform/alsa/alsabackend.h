@@ -15,6 +15,7 @@ struct DeviceEntry
     std::string name; // product name shown to the user
     uint32_t formats; // dwFormats mask
     int card = -1;    // index of the card the PCM belongs to; -1 for the default and server PCMs
+    std::string source = {}; // the sound server's source the PCM records, if it is one
 };
 
 // Opens the mixer of an ALSA control device ("hw:1", "default").
@@ -25,10 +26,11 @@ class Backend : public wave::Backend
   public:
     Backend(std::vector<DeviceEntry> inputs, std::vector<DeviceEntry> outputs,
             PcmOpener opener = OpenCapturePcm, MixerCtlOpener mixerOpener = OpenAlsaMixer);
-    // The devices a user would pick: the default device, the sound server's when one is
-    // configured, then each card's devices through the plug layer; each listed only when it
-    // opens for that direction. Output devices carry " (out)" after their names.
-    static std::shared_ptr<Backend> SystemDevices();
+    // The devices a user would pick: the default device, the sound server's sources given
+    // (or, without them, the server's one device when one is configured), then each card's
+    // devices through the plug layer; each listed only when it opens for that direction.
+    // Output devices carry " (out)" after their names.
+    static std::shared_ptr<Backend> SystemDevices(const std::vector<DeviceEntry> &serverSources);
 
     unsigned inputCount() override { return static_cast<unsigned>(inputs_.size()); }
     unsigned outputCount() override { return static_cast<unsigned>(outputs_.size()); }
@@ -36,9 +38,10 @@ class Backend : public wave::Backend
     MMRESULT outputCaps(unsigned index, WAVEOUTCAPSA &caps) override;
     MMRESULT openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
                        std::unique_ptr<CaptureStream> &stream) override;
-    // The mixer of the device's card, found by the card's index (two cards may share a name);
-    // ALSA's default control device for the default and sound-server devices.
+    // A server source's mixer is the source itself; a card's, the card found by its index (two
+    // cards may share a name); ALSA's default control device for the default device.
     std::unique_ptr<Mixer> openInputMixer(unsigned index, QObject *window) override;
+    std::string inputSource(unsigned index) override { return inputs_.at(index).source; }
 
   private:
     std::vector<DeviceEntry> inputs_, outputs_;
@@ -47,6 +50,9 @@ class Backend : public wave::Backend
 };
 
 // Lists the PCMs of one direction as SystemDevices describes.
-std::vector<DeviceEntry> ListDevices(bool capture);
+std::vector<DeviceEntry> ListDevices(bool capture, const std::vector<DeviceEntry> &serverSources = {});
+
+// The entry of a sound server's source, recorded through ALSA's pulse plugin.
+DeviceEntry ServerSourceEntry(const std::string &source, const std::string &description);
 
 } // namespace wave::alsa

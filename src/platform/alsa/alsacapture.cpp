@@ -24,8 +24,9 @@ bool sameDescriptors(const std::vector<pollfd> &a, const std::vector<pollfd> &b)
 } // namespace
 
 Capture::Capture(std::unique_ptr<Pcm> pcm, std::string device, unsigned frameBytes,
-                 CaptureSink &sink)
-    : pcm_(std::move(pcm)), device_(std::move(device)), frameBytes_(frameBytes), sink_(sink)
+                 CaptureSink &sink, bool periodFromBlocks)
+    : pcm_(std::move(pcm)), device_(std::move(device)), frameBytes_(frameBytes), sink_(sink),
+      periodFromBlocks_(periodFromBlocks)
 {
     resumeTimer_.setInterval(ResumeRetryMs);
     QObject::connect(&resumeTimer_, &QTimer::timeout, [this] { retryResume(); });
@@ -60,6 +61,17 @@ MMRESULT Capture::start()
     idleWakeups_ = 0;
     watchDescriptors();
     pump();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT Capture::prepare(WAVEHDR &header)
+{
+    const unsigned long frames = header.dwBufferLength / frameBytes_;
+    if (!periodFromBlocks_ || mode_ != Mode::Stopped || frames == 0 || frames == periodFrames_)
+        return MMSYSERR_NOERROR;
+    if (int err = pcm_->setPeriodFrames(frames); err < 0)
+        return status(err, "setting a period of " + std::to_string(frames) + " frames");
+    periodFrames_ = frames;
     return MMSYSERR_NOERROR;
 }
 

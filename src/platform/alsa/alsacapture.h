@@ -16,13 +16,17 @@ namespace wave::alsa {
 class Capture : public CaptureStream
 {
   public:
-    Capture(std::unique_ptr<Pcm> pcm, std::string device, unsigned frameBytes, CaptureSink &sink);
+    // With periodFromBlocks the PCM's period follows the size of the buffers prepared: a sound
+    // server then delivers one block at a time, not bursts of its own choosing.
+    Capture(std::unique_ptr<Pcm> pcm, std::string device, unsigned frameBytes, CaptureSink &sink,
+            bool periodFromBlocks = false);
     ~Capture() override;
 
     MMRESULT start() override;
     MMRESULT stop() override;
     MMRESULT reset() override;
     MMRESULT close() override;
+    MMRESULT prepare(WAVEHDR &header) override;
     void bufferQueued() override;
     unsigned overruns() const override { return overruns_; }
     std::string lostReason() const override { return mode_ == Mode::Gone ? goneReason_ : ""; }
@@ -49,6 +53,8 @@ class Capture : public CaptureStream
     const std::string device_;
     const unsigned frameBytes_;
     CaptureSink &sink_;
+    const bool periodFromBlocks_;
+    unsigned long periodFrames_ = 0;
     Mode mode_ = Mode::Stopped;
     unsigned overruns_ = 0;
     int idleWakeups_ = 0;

@@ -31,15 +31,21 @@ uint32_t formatMask(snd_pcm_t *pcm)
     return mask;
 }
 
-// Adds the PCM when it opens in that direction.
-void probe(std::vector<DeviceEntry> &list, const std::string &pcmName, const std::string &name,
-           bool capture, int card = -1)
+// Adds the entry when its PCM opens in that direction.
+void probe(std::vector<DeviceEntry> &list, DeviceEntry entry, bool capture)
 {
     snd_pcm_t *pcm = nullptr;
     auto stream = capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
-    if (snd_pcm_open(&pcm, pcmName.c_str(), stream, SND_PCM_NONBLOCK) < 0) return;
-    list.push_back({pcmName, name, formatMask(pcm), card});
+    if (snd_pcm_open(&pcm, entry.pcm.c_str(), stream, SND_PCM_NONBLOCK) < 0) return;
+    entry.formats = formatMask(pcm);
+    list.push_back(std::move(entry));
     snd_pcm_close(pcm);
+}
+
+void probe(std::vector<DeviceEntry> &list, const std::string &pcmName, const std::string &name,
+           bool capture, int card = -1)
+{
+    probe(list, {pcmName, name, 0, card}, capture);
 }
 
 bool configured(const char *pcmName)
@@ -67,13 +73,19 @@ void addCards(std::vector<DeviceEntry> &list, bool capture)
 
 } // namespace
 
-std::vector<DeviceEntry> ListDevices(bool capture)
+std::vector<DeviceEntry> ListDevices(bool capture, const std::vector<DeviceEntry> &serverSources)
 {
     SilenceAlsaLib();
     std::vector<DeviceEntry> list;
     probe(list, "default", "Default sound device", capture);
-    if (configured("pipewire")) probe(list, "pipewire", "PipeWire sound server", capture);
-    if (configured("pulse")) probe(list, "pulse", "PulseAudio sound server", capture);
+    const size_t beforeServer = list.size();
+    if (configured("pulse"))
+        for (const DeviceEntry &source : serverSources)
+            probe(list, source, capture);
+    if (list.size() == beforeServer) {
+        if (configured("pipewire")) probe(list, "pipewire", "PipeWire sound server", capture);
+        if (configured("pulse")) probe(list, "pulse", "PulseAudio sound server", capture);
+    }
     addCards(list, capture);
     // The sound settings keep each device's values under its name, and most PCMs both record
     // and play: the outputs' values must not land on the inputs'.
@@ -81,6 +93,17 @@ std::vector<DeviceEntry> ListDevices(bool capture)
         for (DeviceEntry &entry : list)
             entry.name = OutputDeviceName(entry.name);
     return list;
+}
+
+DeviceEntry ServerSourceEntry(const std::string &source, const std::string &description)
+{
+    // Quoted, so that no character of the name can end the plugin's argument.
+    std::string quoted;
+    for (char c : source) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return {"pulse:DEVICE=\"" + quoted + "\"", description, 0, -1, source};
 }
 
 } // namespace wave::alsa

@@ -2,19 +2,9 @@
 
 #include "platform/mixer.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace {
-
-bool hasWord(const QString &name, const char *pattern)
-{
-    return QRegularExpression(QString::fromLatin1(pattern),
-                              QRegularExpression::CaseInsensitiveOption)
-        .match(name)
-        .hasMatch();
-}
 
 // a * b / c rounded to the nearest, for non-negative values.
 long long scaled(long long a, long long b, long long c)
@@ -23,14 +13,6 @@ long long scaled(long long a, long long b, long long c)
 }
 
 } // namespace
-
-uint32_t SourceComponentType(const QString &name)
-{
-    if (hasWord(name, "\\bline")) return MIXERLINE_COMPONENTTYPE_SRC_LINE;
-    if (hasWord(name, "\\bmic")) return MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE;
-    if (hasWord(name, "\\bcd\\b")) return MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
-    return MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED;
-}
 
 uint32_t LevelOfVolume(long v, long min, long max)
 {

@@ -31,6 +31,9 @@ class Pcm
     // -EAGAIN while the device is still waking up.
     virtual int resume() = 0;
     virtual PcmState state() = 0;
+    // Sets the period (for a sound server: the fragment it delivers at once) to about this many
+    // frames; only while the PCM is not running.
+    virtual int setPeriodFrames(unsigned long) { return 0; }
     virtual int close() = 0;
     // ALSA's text for an error.
     virtual std::string errorText(int err) = 0;

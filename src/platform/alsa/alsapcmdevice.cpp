@@ -1,6 +1,9 @@
 #include "platform/alsa/alsalib.h"
 #include "platform/alsa/alsapcm.h"
 
+#include <algorithm>
+#include <cerrno>
+
 namespace wave::alsa {
 
 namespace {
@@ -8,10 +11,16 @@ namespace {
 constexpr unsigned BufferMicroseconds = 500000; // room for a stalled GUI before an overrun
 constexpr unsigned PeriodMicroseconds = 20000;
 
+MMRESULT configure(snd_pcm_t *pcm, const std::string &device, const WAVEFORMATEX &format,
+                   unsigned long periodFrames);
+
 class PcmDevice : public Pcm
 {
   public:
-    explicit PcmDevice(snd_pcm_t *pcm) : pcm_(pcm) {}
+    PcmDevice(snd_pcm_t *pcm, std::string device, const WAVEFORMATEX &format)
+        : pcm_(pcm), device_(std::move(device)), format_(format)
+    {
+    }
     ~PcmDevice() override { close(); }
 
     std::vector<pollfd> pollDescriptors() override
@@ -54,6 +63,10 @@ class PcmDevice : public Pcm
             return PcmState::Other;
         }
     }
+    int setPeriodFrames(unsigned long frames) override
+    {
+        return configure(pcm_, device_, format_, frames) == MMSYSERR_NOERROR ? 0 : -EINVAL;
+    }
     int close() override
     {
         if (!pcm_) return 0;
@@ -65,10 +78,14 @@ class PcmDevice : public Pcm
 
   private:
     snd_pcm_t *pcm_;
+    const std::string device_;
+    const WAVEFORMATEX format_;
 };
 
-// Sets interleaved stereo in the format's width and rate; the rate must be met exactly.
-MMRESULT configure(snd_pcm_t *pcm, const std::string &device, const WAVEFORMATEX &format)
+// Sets interleaved stereo in the format's width and rate; the rate must be met exactly. The
+// period is about periodFrames, or PeriodMicroseconds when that is 0.
+MMRESULT configure(snd_pcm_t *pcm, const std::string &device, const WAVEFORMATEX &format,
+                   unsigned long periodFrames)
 {
     snd_pcm_hw_params_t *hw;
     snd_pcm_hw_params_alloca(&hw);
@@ -85,16 +102,24 @@ MMRESULT configure(snd_pcm_t *pcm, const std::string &device, const WAVEFORMATEX
     if ((err = snd_pcm_hw_params_set_rate(pcm, hw, format.nSamplesPerSec, 0)) < 0)
         return bad(err, "sample rate " + std::to_string(format.nSamplesPerSec) + " Hz");
     unsigned buffer = BufferMicroseconds, period = PeriodMicroseconds;
-    snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &buffer, nullptr);
-    snd_pcm_hw_params_set_period_time_near(pcm, hw, &period, nullptr);
+    if (periodFrames > 0) {
+        snd_pcm_uframes_t frames = periodFrames;
+        snd_pcm_uframes_t bufferFrames =
+            std::max<snd_pcm_uframes_t>(4 * frames, uint64_t(format.nSamplesPerSec) * buffer / 1000000);
+        snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &bufferFrames);
+        snd_pcm_hw_params_set_period_size_near(pcm, hw, &frames, nullptr);
+    } else {
+        snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &buffer, nullptr);
+        snd_pcm_hw_params_set_period_time_near(pcm, hw, &period, nullptr);
+    }
     if ((err = snd_pcm_hw_params(pcm, hw)) < 0) return bad(err, "setting the hardware parameters");
 
-    snd_pcm_uframes_t periodFrames = 0;
-    snd_pcm_hw_params_get_period_size(hw, &periodFrames, nullptr);
+    snd_pcm_uframes_t periodSet = 0;
+    snd_pcm_hw_params_get_period_size(hw, &periodSet, nullptr);
     snd_pcm_sw_params_t *sw;
     snd_pcm_sw_params_alloca(&sw);
     if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
-        (err = snd_pcm_sw_params_set_avail_min(pcm, sw, periodFrames ? periodFrames : 1)) < 0 ||
+        (err = snd_pcm_sw_params_set_avail_min(pcm, sw, periodSet ? periodSet : 1)) < 0 ||
         (err = snd_pcm_sw_params(pcm, sw)) < 0)
         return AlsaStatus(err, "setting the software parameters on " + device, AlsaText(err));
     return MMSYSERR_NOERROR;
@@ -111,8 +136,8 @@ MMRESULT OpenCapturePcm(const std::string &device, const WAVEFORMATEX &format,
     snd_pcm_t *pcm = nullptr;
     int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
     if (err < 0) return AlsaStatus(err, "opening " + device + " for capture", AlsaText(err));
-    auto opened = std::make_unique<PcmDevice>(pcm);
-    if (MMRESULT r = configure(pcm, device, format)) return r;
+    auto opened = std::make_unique<PcmDevice>(pcm, device, format);
+    if (MMRESULT r = configure(pcm, device, format, 0)) return r;
     out = std::move(opened);
     return MMSYSERR_NOERROR;
 }

@@ -1,0 +1,45 @@
+// One connection to the sound server on a Loop of its own.
+#pragma once
+
+#include "platform/pulse/pulseloop.h"
+#include "platform/pulse/pulsesources.h"
+
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+
+#include <functional>
+
+namespace pulse {
+
+class Connection
+{
+  public:
+    // Starts connecting to the default server; never starts a server.
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    pa_context *context() const { return context_; }
+    Loop &loop() { return loop_; }
+    bool ready() const;
+    bool ended() const;
+
+    // Waits up to `ms` for the server to answer; true when the connection is ready.
+    bool await(int ms);
+    // Waits up to `ms` for an operation to finish (and releases it); true when it did.
+    bool await(pa_operation *operation, int ms);
+
+    // Called when the connection fails or the server ends it.
+    std::function<void()> onEnded;
+
+  private:
+    static void stateChanged(pa_context *context, void *self);
+
+    Loop loop_;
+    pa_context *context_;
+};
+
+SourceInfo InfoOf(const pa_source_info &source);
+
+} // namespace pulse

@@ -1,0 +1,149 @@
+// The whole program on the test's private sound server: the server's sources as input devices,
+// capture of a sink's monitor, the level through the source's volume (and back at exit).
+#include "liveprogram.h"
+#include "testaudio.h"
+
+#include "app/Tuvo.h"
+#include "app/controlpanel.h"
+#include "sound/capturehistory.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace reliability {
+
+namespace {
+
+constexpr int SineHz = 1000;
+constexpr int Rate = 48000;
+const QString SineSource = QStringLiteral("tuvo_sine.monitor");
+const QString SineDevice = QStringLiteral("Monitor of Tuvo Sine");
+
+int serverPercent(const QString &source)
+{
+    QString text;
+    PulseServer::pactl({"get-source-volume", source}, &text);
+    const auto match = QRegularExpression(QStringLiteral("/\\s*(\\d+)%")).match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+std::vector<std::string> inputNames()
+{
+    std::vector<std::string> names;
+    for (unsigned d = 0; d < waveInGetNumDevs(); ++d) {
+        WAVEINCAPSA caps{};
+        waveInGetDevCapsA(d, &caps, sizeof caps);
+        names.push_back(caps.szPname);
+    }
+    return names;
+}
+
+// Peak and frequency of the left channel over the newest 0.2 s of 16-bit stereo history.
+struct Tone
+{
+    double peak = 0;
+    double hz = 0;
+};
+
+Tone newestTone(const TCaptureHistory &history)
+{
+    constexpr size_t frames = Rate / 5;
+    const uint8_t *end = history.Data() + TCaptureHistory::Size;
+    Tone tone;
+    int rising = 0;
+    int16_t previous = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        int16_t left;
+        std::memcpy(&left, end - 4 * (frames - f), sizeof left);
+        tone.peak = std::max(tone.peak, std::abs(left) / 32767.0);
+        if (f > 0 && previous < 0 && left >= 0) ++rising;
+        previous = left;
+    }
+    tone.hz = rising * 5.0;
+    return tone;
+}
+
+class ServerSources : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        server = new PulseServer;
+        ASSERT_EQ(server->start(), QString());
+        ASSERT_TRUE(loadSine());
+        wave::InstallDefaultBackends();
+    }
+    static void TearDownTestSuite()
+    {
+        wave::InstallBackends({});
+        delete server;
+        server = nullptr;
+    }
+
+    // A sink described as "Tuvo Sine" that plays a 1 kHz sine.
+    static bool loadSine()
+    {
+        return PulseServer::pactl({"load-module", "module-null-sink", "sink_name=tuvo_sine",
+                                   "sink_properties=\"device.description='Tuvo Sine'\""},
+                                  &sinkModule) &&
+               PulseServer::pactl({"load-module", "module-sine", "sink=tuvo_sine",
+                                   QStringLiteral("frequency=%1").arg(SineHz)});
+    }
+
+    static inline PulseServer *server = nullptr;
+    static inline QString sinkModule;
+};
+
+TEST_F(ServerSources, AreInputDevicesByDescriptionBetweenDefaultAndGenerator)
+{
+    const auto names = inputNames();
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(names.front(), "Default sound device");
+    EXPECT_EQ(names.back(), "Signal generator");
+    const int sine = wave::InputDeviceOfSource(SineSource.toStdString());
+    ASSERT_GT(sine, 0);
+    EXPECT_EQ(names[sine], SineDevice.toStdString());
+    EXPECT_EQ(names[wave::InputDeviceOfSource("nullsink.monitor")], "Monitor of Null Output");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "PulseAudio sound server"), 0)
+        << "the sources replace the server's single device";
+    EXPECT_EQ(wave::ServerSource(0), "");
+}
+
+TEST_F(ServerSources, MonitorRecordsItsSinkAndTheLevelIsTheSourceVolume)
+{
+    ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "100%"}));
+    {
+        // Stored as another position: the source's name finds it.
+        ProgramSettings settings;
+        settings.device = SineDevice;
+        settings.rate = Rate;
+        settings.source = SineSource;
+        settings.level = 60;
+        LiveProgram live(settings);
+        ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
+        EXPECT_EQ(live.engine().Devices().InDevice(),
+                  wave::InputDeviceOfSource(SineSource.toStdString()));
+        ASSERT_TRUE(live.runUntil([&] { return live.engine().CaptureHistory() && newestTone(*live.engine().CaptureHistory()).hz > 0; }, 200));
+        live.run(0.5);
+        const Tone tone = newestTone(*live.engine().CaptureHistory());
+        EXPECT_NEAR(tone.hz, SineHz, 20);
+        EXPECT_GT(tone.peak, 0.1);
+
+        // The program's level reached the server; a change made there reaches the program.
+        EXPECT_EQ(serverPercent(SineSource), 60);
+        ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "40%"}));
+        TScopeControl &control = live.program().Form().Scope().control;
+        EXPECT_TRUE(live.runUntil([&] { return control.FGinVolume == 40; }, 80));
+        EXPECT_EQ(live.program().Form().Panel().Luncal->text(), QStringLiteral("uncal."));
+        EXPECT_EQ(serverPercent(SineSource), 40);
+    }
+    EXPECT_EQ(serverPercent(SineSource), 100) << "put back at exit";
+}
+
+} // namespace
+
+} // namespace reliability
