@@ -134,6 +134,14 @@ TEST(ProgramEnd, ALostDisplayEndsTheProgramWithoutAMemoryFaultAndWithItsSettings
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // exit() leaves the X platform's own libraries holding what Qt never got to free.
+    QTemporaryDir lsan;
+    const QString suppressions = lsan.filePath(QStringLiteral("x11.supp"));
+    QFile file(suppressions);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("leak:libdbus-1.so\nleak:libfontconfig.so\n");
+    file.close();
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
     ProgramProcess tuvo(env);
     QProcessEnvironment withDisplay = tuvo.process().processEnvironment();
     withDisplay.insert(QStringLiteral("DISPLAY"), display);
