@@ -30,7 +30,7 @@ class DefaultDeviceTest : public ProgramTest
     void SetUp() override
     {
         wave::InstallBackends(
-            {wave::alsa::Backend::SystemDevices(), std::make_shared<wave::GeneratorBackend>()});
+            {wave::alsa::Backend::SystemDevices({}), std::make_shared<wave::GeneratorBackend>()});
     }
 
     // Runs the audio parameters dialog, answered by `answer`.
