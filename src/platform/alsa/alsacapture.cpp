@@ -1,5 +1,7 @@
 #include "platform/alsa/alsacapture.h"
 
+#include "platform/pollfds.h"
+
 #include <QSocketNotifier>
 #include <cerrno>
 
@@ -12,14 +14,6 @@ constexpr int BackoffMs = 5;
 // Wake-ups in a row without data before the descriptors rest for BackoffMs, so a descriptor
 // that stays readable (a sound server before its first data) cannot spin the CPU.
 constexpr int IdleWakeupLimit = 3;
-
-bool sameDescriptors(const std::vector<pollfd> &a, const std::vector<pollfd> &b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].fd != b[i].fd || a[i].events != b[i].events) return false;
-    return true;
-}
 
 } // namespace
 
@@ -230,7 +224,7 @@ void Capture::halt()
 void Capture::watchDescriptors()
 {
     std::vector<pollfd> fds = pcm_->pollDescriptors();
-    if (sameDescriptors(fds, fds_) && !notifiers_.empty()) {
+    if (SamePollDescriptors(fds, fds_) && !notifiers_.empty()) {
         setWatching(true);
         return;
     }

@@ -1,5 +1,7 @@
 #include "platform/pulse/pulseloop.h"
 
+#include "platform/pollfds.h"
+
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 
@@ -10,14 +12,6 @@ namespace {
 // Rounds of a pump before the rest is left to the next wake-up, so a loop with work always
 // ready cannot hold the GUI thread.
 constexpr int PumpRounds = 32;
-
-bool sameDescriptors(const std::vector<pollfd> &a, const std::vector<pollfd> &b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].fd != b[i].fd || a[i].events != b[i].events) return false;
-    return true;
-}
 
 } // namespace
 
@@ -84,7 +78,7 @@ void Loop::pump()
 
 void Loop::watch()
 {
-    if (!sameDescriptors(fds_, watched_)) {
+    if (!SamePollDescriptors(fds_, watched_)) {
         // A notifier may be the one whose signal runs now: disable it and delete it later.
         for (QSocketNotifier *n : notifiers_) {
             n->setEnabled(false);
