@@ -230,15 +230,7 @@ void Capture::watchDescriptors()
     }
     removeNotifiers(false);
     fds_ = std::move(fds);
-    for (const pollfd &p : fds_) {
-        const auto add = [&](QSocketNotifier::Type type) {
-            auto *n = new QSocketNotifier(p.fd, type, &notifierParent_);
-            QObject::connect(n, &QSocketNotifier::activated, [this] { activated(); });
-            notifiers_.push_back(n);
-        };
-        if (p.events & POLLIN) add(QSocketNotifier::Read);
-        if (p.events & POLLOUT) add(QSocketNotifier::Write);
-    }
+    notifiers_ = MakePollNotifiers(fds_, notifierParent_, [this] { activated(); });
 }
 
 void Capture::setWatching(bool on)

@@ -84,17 +84,8 @@ void Loop::watch()
             n->setEnabled(false);
             n->deleteLater();
         }
-        notifiers_.clear();
         watched_ = fds_;
-        for (const pollfd &p : watched_) {
-            const auto add = [&](QSocketNotifier::Type type) {
-                auto *n = new QSocketNotifier(p.fd, type, &notifierParent_);
-                QObject::connect(n, &QSocketNotifier::activated, [this] { pump(); });
-                notifiers_.push_back(n);
-            };
-            if (p.events & POLLIN) add(QSocketNotifier::Read);
-            if (p.events & POLLOUT) add(QSocketNotifier::Write);
-        }
+        notifiers_ = MakePollNotifiers(watched_, notifierParent_, [this] { pump(); });
     }
     if (loopTimeout_ >= 0)
         timer_.start(loopTimeout_);
