@@ -144,6 +144,34 @@ TEST_F(ServerSources, MonitorRecordsItsSinkAndTheLevelIsTheSourceVolume)
     EXPECT_EQ(serverPercent(SineSource), 100) << "put back at exit";
 }
 
+TEST_F(ServerSources, SourceThatGoesAwayIsALostDeviceUntilItReturns)
+{
+    ProgramSettings settings;
+    settings.device = SineDevice;
+    settings.rate = Rate;
+    settings.source = SineSource;
+    LiveProgram live(settings);
+    ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
+
+    // The server moves the stream to another source: the program must not go on recording it.
+    ASSERT_TRUE(PulseServer::pactl({"unload-module", sinkModule}));
+    const QString gone = QStringLiteral("no longer has the source \"%1\"").arg(SineDevice);
+    ASSERT_TRUE(live.runUntil([&] { return live.status().contains(gone); }, 400))
+        << live.status().toStdString();
+    EXPECT_TRUE(live.status().startsWith(QStringLiteral("not running ")))
+        << live.status().toStdString();
+    // The watchdog's later starts say why they fail.
+    const QString missing = QStringLiteral("has no source \"%1\"").arg(SineSource);
+    EXPECT_TRUE(live.runUntil([&] { return live.status().contains(missing); }, 400))
+        << live.status().toStdString();
+
+    ASSERT_TRUE(loadSine());
+    ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 400)) << live.status().toStdString();
+    EXPECT_TRUE(live.runUntil(
+        [&] { return std::abs(newestTone(*live.engine().CaptureHistory()).hz - SineHz) < 20; },
+        200));
+}
+
 } // namespace
 
 } // namespace reliability

@@ -1,6 +1,6 @@
 #include "platform/alsa/alsabackend.h"
 
-#include "platform/alsa/alsacapture.h"
+#include "platform/alsa/sourcecapture.h"
 #include "platform/capsname.h"
 #include "platform/pulse/pulsemixer.h"
 
@@ -34,10 +34,20 @@ MMRESULT Backend::openInput(unsigned index, const WAVEFORMATEX &format, CaptureS
                             std::unique_ptr<CaptureStream> &stream)
 {
     const DeviceEntry &entry = inputs_.at(index);
+    std::unique_ptr<pulse::SourceLink> link;
+    if (!entry.source.empty()) {
+        // Asked first: the plugin's own failure for a missing source says only "I/O error".
+        std::string why;
+        link = pulse::SourceLink::Open(entry.source, why);
+        if (!link) return Fail(MMSYSERR_NODRIVER, why);
+    }
     std::unique_ptr<Pcm> pcm;
     if (MMRESULT r = opener_(entry.pcm, format, pcm)) return r;
-    stream = std::make_unique<Capture>(std::move(pcm), entry.pcm, format.nBlockAlign, sink,
-                                       !entry.source.empty());
+    if (link)
+        stream = std::make_unique<SourceCapture>(std::move(pcm), entry.name, format.nBlockAlign,
+                                                 sink, std::move(link));
+    else
+        stream = std::make_unique<Capture>(std::move(pcm), entry.pcm, format.nBlockAlign, sink);
     return MMSYSERR_NOERROR;
 }
 

@@ -206,11 +206,17 @@ void Capture::retryResume()
 
 void Capture::lose(int err, const std::string &what)
 {
+    loseDevice(AlsaCode(err), AlsaReason(what + " on " + device_, pcm_->errorText(err)));
+}
+
+void Capture::loseDevice(MMRESULT code, std::string reason)
+{
+    if (mode_ == Mode::Gone || !pcm_) return;
     halt();
     mode_ = Mode::Gone;
     // Recorded now, given out by the next start and by lostReason.
-    goneCode_ = AlsaCode(err);
-    goneReason_ = AlsaReason(what + " on " + device_, pcm_->errorText(err));
+    goneCode_ = code;
+    goneReason_ = std::move(reason);
 }
 
 void Capture::halt()

@@ -34,6 +34,10 @@ class Capture : public CaptureStream
     // Descriptors currently watched for activity.
     int watchedDescriptors() const;
 
+  protected:
+    // The device went away in a way the PCM does not report itself.
+    void loseDevice(MMRESULT code, std::string reason);
+
   private:
     enum class Mode { Stopped, Running, Suspended, Gone };
 

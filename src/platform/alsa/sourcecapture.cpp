@@ -1,0 +1,17 @@
+#include "platform/alsa/sourcecapture.h"
+
+namespace wave::alsa {
+
+SourceCapture::SourceCapture(std::unique_ptr<Pcm> pcm, const std::string &description,
+                             unsigned frameBytes, CaptureSink &sink,
+                             std::unique_ptr<pulse::SourceLink> link)
+    : Capture(std::move(pcm), "\"" + description + "\"", frameBytes, sink, true),
+      link_(std::move(link))
+{
+    link_->follow({}, [this, description] {
+        loseDevice(MMSYSERR_NODRIVER,
+                   "the sound server no longer has the source \"" + description + "\"");
+    });
+}
+
+} // namespace wave::alsa
