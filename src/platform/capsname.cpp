@@ -1,6 +1,7 @@
 #include "platform/capsname.h"
 
 #include <cstring>
+#include <set>
 
 namespace wave {
 
@@ -34,6 +35,23 @@ std::string OutputDeviceName(std::string_view name)
     constexpr std::string_view mark = " (out)";
     return std::string(name.substr(0, FittingBytes(name, CapsNameBytes - mark.size()))) +
            std::string(mark);
+}
+
+void NumberAlikeNames(std::vector<std::string> &names)
+{
+    std::set<std::string> taken;
+    for (std::string &name : names) {
+        std::string shown = name.substr(0, FittingBytes(name, CapsNameBytes));
+        for (int n = 2; taken.contains(shown); ++n) {
+            const std::string mark = " #" + std::to_string(n);
+            shown = name.substr(0, FittingBytes(name, CapsNameBytes - mark.size()));
+            while (shown.ends_with(' '))
+                shown.pop_back();
+            shown += mark;
+        }
+        taken.insert(shown);
+        name = std::move(shown);
+    }
 }
 
 } // namespace wave

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wave {
 
@@ -13,6 +14,11 @@ void CopyCapsName(char (&field)[32], std::string_view name);
 // cut where needed, with " (out)" after it, so that it still differs from the input's name in
 // a capabilities field.
 std::string OutputDeviceName(std::string_view name);
+
+// Makes the names of one direction's devices differ where a capabilities field shows them: a name
+// already taken gets " #2", " #3", ... after it (cut where needed). Each device's settings are
+// kept under its name, so two alike cards or two sources of one description would share them.
+void NumberAlikeNames(std::vector<std::string> &names);
 
 // Fills the name, the dwFormats mask and the channels of a stereo device's capabilities record.
 template <typename Caps> void FillCaps(Caps &caps, std::string_view name, uint32_t formats)

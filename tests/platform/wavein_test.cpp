@@ -304,3 +304,16 @@ TEST(CapsName, OutputNamesStayApartFromTheInputsAlsoWhenCut)
         EXPECT_EQ(QString::fromUtf8(out).toUtf8(), QByteArray(out)) << "whole characters only";
     }
 }
+
+TEST(CapsName, AlikeNamesAreNumberedWhereTheFieldShowsThem)
+{
+    const std::string longName = "USB PnP Sound Device Analog Stereo"; // alike in 31 bytes only
+    std::vector<std::string> names{"Default sound device", "USB Audio", "USB Audio",
+                                   longName,               longName + " 2", "USB Audio",
+                                   "USB Audio #2"};
+    wave::NumberAlikeNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Default sound device", "USB Audio", "USB Audio #2",
+                                               "USB PnP Sound Device Analog Ste",
+                                               "USB PnP Sound Device Analog #2", "USB Audio #3",
+                                               "USB Audio #2 #2"}));
+}

@@ -89,9 +89,12 @@ std::vector<DeviceEntry> ListDevices(bool capture, const std::vector<DeviceEntry
     addCards(list, capture);
     // The sound settings keep each device's values under its name, and most PCMs both record
     // and play: the outputs' values must not land on the inputs'.
-    if (!capture)
-        for (DeviceEntry &entry : list)
-            entry.name = OutputDeviceName(entry.name);
+    std::vector<std::string> names;
+    for (const DeviceEntry &entry : list)
+        names.push_back(capture ? entry.name : OutputDeviceName(entry.name));
+    NumberAlikeNames(names);
+    for (size_t d = 0; d < list.size(); ++d)
+        list[d].name = std::move(names[d]);
     return list;
 }
 
