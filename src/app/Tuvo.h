@@ -177,6 +177,9 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     // Takes the mixer's notices and asserts the stored source and level again.
     void ActivateMixer();
     void InputDeviceChanged();
+    // Opens the input device's mixer anew (the previous one gets its volumes back) and gives it
+    // the program's recording source and level.
+    void FollowInputDeviceMixer();
     bool MixOn() const;
     uint16_t InputLevel() const;
     void ShowSelectedInput(int selected);

@@ -11,6 +11,7 @@
 #include "sound/Soundd5.h"
 
 #include <new>
+#include <utility>
 
 TAcquisition::TAcquisition(TScopeControl &control, TCaptureRunner &runner, CaptureEngine &engine,
                            ScopePanel &panel, ScopeScreen &screen)
@@ -41,6 +42,7 @@ void TAcquisition::StartTimer()
 void TAcquisition::StartCaptureIfStopped()
 {
     if (runner_.running()) return;
+    deviceLost_ = false; // what this start opens is new
     acqEnabled = true;
     runner_.SetRunning(true);
 }
@@ -56,7 +58,10 @@ void TAcquisition::Timer1Timer()
     }
     // Only a running capture is stopped: every stop saves the settings file, which on every
     // tick while the device is gone would keep the disk and the processor busy.
-    if (idleTicks > kWatchdogTicks && runner_.running()) runner_.Stop(StallReason());
+    if (idleTicks > kWatchdogTicks && runner_.running()) {
+        deviceLost_ = !engine_.LostReason().isEmpty();
+        runner_.Stop(StallReason());
+    }
     if (runner_.running()) {
         stopTicks = 0;
     } else if (++stopTicks > kWatchdogTicks && (stopTicks - kWatchdogTicks) % kRetryTicks == 1) {
@@ -67,7 +72,9 @@ void TAcquisition::Timer1Timer()
         // A restarted capture has the watchdog's full period for its first block; one tick is
         // less than a block lasts at low rates or takes a sound server, and it would be
         // stopped again at once, for ever.
-        if (runner_.running()) idleTicks = 0;
+        if (!runner_.running()) return;
+        idleTicks = 0;
+        if (std::exchange(deviceLost_, false) && deviceBackListener_) deviceBackListener_();
     }
 }
 

@@ -50,6 +50,12 @@ class TAcquisition : public QObject
     {
         passListener_ = std::move(listener);
     }
+    // Called when a start of the watchdog brings back a device that had gone away (not one
+    // that only fell silent): what went with the device, such as its mixer, may be opened anew.
+    void SetDeviceBackListener(std::function<void()> listener)
+    {
+        deviceBackListener_ = std::move(listener);
+    }
 
     bool acqEnabled = true;
     int32_t pendingBlock = 0; // -1: nothing new; 0 at start so that the first tick runs a pass
@@ -72,4 +78,6 @@ class TAcquisition : public QObject
     std::unique_ptr<Tsamplemem> acqMem;
     QTimer Timer1;
     std::function<void(const TPassSamples &)> passListener_;
+    std::function<void()> deviceBackListener_;
+    bool deviceLost_ = false;
 };

@@ -54,9 +54,14 @@ void TTuvoForm::InputDeviceChanged()
 {
     // The recording sources are those of the new device's mixer: the old one gets its volumes
     // back, and the new one starts on its line input.
+    window_.audioinchannel = -1;
+    FollowInputDeviceMixer();
+}
+
+void TTuvoForm::FollowInputDeviceMixer()
+{
     if (!mixu_) return;
     mixu_->FollowDevice(Tumixer::RequestRecord);
-    window_.audioinchannel = -1;
     ActivateMixer();
     ShowMixerSupport(mixu_->MixOn());
 }

@@ -150,6 +150,7 @@ TEST_F(ServerSources, SourceThatGoesAwayIsALostDeviceUntilItReturns)
     settings.device = SineDevice;
     settings.rate = Rate;
     settings.source = SineSource;
+    settings.level = 70;
     LiveProgram live(settings);
     ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
 
@@ -170,6 +171,11 @@ TEST_F(ServerSources, SourceThatGoesAwayIsALostDeviceUntilItReturns)
     EXPECT_TRUE(live.runUntil(
         [&] { return std::abs(newestTone(*live.engine().CaptureHistory()).hz - SineHz) < 20; },
         200));
+    // The source that came back has the program's level, and its changes reach the program.
+    EXPECT_EQ(serverPercent(SineSource), 70);
+    ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "30%"}));
+    EXPECT_TRUE(live.runUntil(
+        [&] { return live.program().Form().Scope().control.FGinVolume == 30; }, 80));
 }
 
 } // namespace
