@@ -6,6 +6,7 @@
 #include "dialogs/SCarddlg.h"
 #include "dialogs/iodia.h"
 #include "mixer/mixutil420mixu.h"
+#include "platform/inifile.h"
 #include "sound/Soundd5.h"
 
 #include <QAction>
@@ -38,16 +39,26 @@ void TTuvoForm::AudioInDevice1Click()
 {
     TDeviceTable &devices = engine_.Devices();
     TSCdia *dialog = dialogs_.SCdia;
-    const uint16_t before = devices.InDevice();
-    dialog->SetDeviceIndex(before == NoDevice ? -1 : before);
+    uint16_t before = devices.InDevice();
+    bool deviceGone = false;
     RunWithCaptureStopped([&] {
-        if (dialog->exec() != QDialog::Accepted) return;
-        scope_.autoRate.ClearCache();
+        // Devices plugged in or removed since the last look show up in the list.
+        try {
+            deviceGone = !engine_.RescanDevices();
+        } catch (const EIniError &e) {
+            // The records were not saved, so the list stays as it is, and they with it.
+            QMessageBox::warning(this, QStringLiteral("Tuvo"), QString::fromUtf8(e.what()));
+        }
+        before = devices.InDevice();
+        dialog->SetDeviceIndex(before == NoDevice ? -1 : before);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
         // OK with no entry marked keeps the device.
-        if (dialog->DeviceIndex() >= 0) devices.SelectInDevice(unsigned(dialog->DeviceIndex()));
-        UpdateStatusPanels();
+        if (accepted && dialog->DeviceIndex() >= 0)
+            devices.SelectInDevice(unsigned(dialog->DeviceIndex()));
+        if (accepted || deviceGone) scope_.autoRate.ClearCache();
+        UpdateStatusPanels(); // also after Cancel: the device may be another one now
     });
-    if (devices.InDevice() != before) InputDeviceChanged();
+    if (deviceGone || devices.InDevice() != before) InputDeviceChanged();
 }
 
 void TTuvoForm::InputDeviceChanged()

@@ -12,7 +12,8 @@ void InstallDefaultBackends()
     std::vector<alsa::DeviceEntry> sources;
     for (const pulse::SourceInfo &source : pulse::ListSources())
         sources.push_back(alsa::ServerSourceEntry(source.name, source.description));
-    InstallBackends({alsa::Backend::SystemDevices(sources), std::make_shared<GeneratorBackend>()});
+    InstallBackends({alsa::Backend::SystemDevices(sources), std::make_shared<GeneratorBackend>()},
+                    InstallDefaultBackends);
 }
 
 } // namespace wave

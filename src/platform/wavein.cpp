@@ -53,6 +53,7 @@ struct Layer
 {
     bool installed = false;
     std::vector<std::shared_ptr<wave::Backend>> backends;
+    std::function<void()> relist;
     std::set<WaveInDevice *> open;
     std::map<MMRESULT, std::string> reasons;
 };
@@ -163,10 +164,19 @@ MMRESULT errorText(MMRESULT code, char *text, unsigned size)
 
 namespace wave {
 
-void InstallBackends(std::vector<std::shared_ptr<Backend>> list)
+void InstallBackends(std::vector<std::shared_ptr<Backend>> list, std::function<void()> relist)
 {
     layer().backends = std::move(list);
+    layer().relist = std::move(relist);
     layer().installed = true;
+}
+
+bool RescanDevices()
+{
+    if (!layer().relist || !layer().open.empty()) return false;
+    const std::function<void()> relist = layer().relist; // it installs a new one
+    relist();
+    return true;
 }
 
 std::unique_ptr<Mixer> OpenInputMixer(unsigned deviceId, QObject *window)

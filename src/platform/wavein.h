@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,11 +247,16 @@ class Backend
 };
 
 // Makes these backends the layer's devices, in this order. Devices still open keep working
-// until they are closed. Tests install the scripted backend or an ALSA backend on a test device.
-void InstallBackends(std::vector<std::shared_ptr<Backend>> backends);
+// until they are closed. `relist`, when given, lists the devices anew and installs them, for
+// RescanDevices. Tests install the scripted backend or an ALSA backend on a test device.
+void InstallBackends(std::vector<std::shared_ptr<Backend>> backends,
+                     std::function<void()> relist = {});
 // The program's set: the ALSA devices, then the signal generator. Installed on first use when
 // nothing was installed before.
 void InstallDefaultBackends();
+// Lists the devices anew, so that devices plugged in or removed since show up, when the set
+// installed can be listed anew and no device is open; returns whether it did.
+bool RescanDevices();
 
 // The mixer of input device deviceId (Backend::openInputMixer); null for a missing device.
 std::unique_ptr<Mixer> OpenInputMixer(unsigned deviceId, QObject *window);

@@ -267,6 +267,24 @@ void TSoundEngine::LoadSoundSettings()
     ReadSoundSection(ini, DeviceName, FBuffers, FDevices);
 }
 
+bool TSoundEngine::RescanDevices()
+{
+    if (FDevice) return true;
+    SaveSoundSettings();
+    const unsigned in = FDevices.InDevice();
+    const std::string source = wave::ServerSource(in);
+    const QString inName = DeviceName('I', in);
+    const QString outName = DeviceName('O', FDevices.OutDevice());
+    if (!wave::RescanDevices()) return true;
+    // A server's source by its server name: its description may have changed.
+    const int newIn = source.empty() ? DeviceIndex('I', inName) : wave::InputDeviceOfSource(source);
+    FDevices.SelectInDevice(unsigned(std::max(newIn, 0)));
+    FDevices.SelectOutDevice(unsigned(std::max(DeviceIndex('O', outName), 0)));
+    FDevices.EnumerateDevices();
+    LoadSoundSettings();
+    return newIn >= 0;
+}
+
 void TSoundEngine::SaveSoundSettings()
 {
     IniFile ini(FIniPath, DecimalSeparator());

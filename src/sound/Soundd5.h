@@ -94,6 +94,13 @@ class TSoundEngine
     void LoadSoundSettings();
     void SaveSoundSettings(); // throws EIniError when the file cannot be written
 
+    // Lists the devices anew while none is open, so that devices plugged in or removed since
+    // show up: the records go to the settings file and are read back at the devices' new
+    // places, and the chosen devices stay chosen where they now stand. False when the chosen
+    // input device is gone; the first device is chosen then. A failed save (EIniError) is
+    // thrown before anything changes.
+    bool RescanDevices();
+
     // The completion of one buffer: arrival time, intake, notice to the target.
     void BlockDone(WAVEHDR *header);
     // Appends a completed buffer to the history and queues it again while running. Without a

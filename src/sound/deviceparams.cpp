@@ -65,6 +65,13 @@ QString DeviceName(char kind, unsigned index)
     return {};
 }
 
+int DeviceIndex(char kind, const QString &name)
+{
+    for (unsigned d = 0; d < MaxDevices && !name.isEmpty(); ++d)
+        if (DeviceName(kind, d) == name) return int(d);
+    return -1;
+}
+
 QString MMErrorText(MMRESULT code)
 {
     char text[256] = {};

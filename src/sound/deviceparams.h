@@ -34,6 +34,8 @@ void SetFormat(DeviceParams &record, const QString &name, uint32_t rate, bool sw
 
 // The product name of input ('I') or output ('O') device index; empty for a missing device.
 QString DeviceName(char kind, unsigned index);
+// The first of the MaxDevices devices of that kind with this name, or -1.
+int DeviceIndex(char kind, const QString &name);
 
 // Text of a wave status code behind "Windows mmsystem.dll: ".
 QString MMErrorText(MMRESULT code);

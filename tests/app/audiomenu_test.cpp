@@ -130,6 +130,60 @@ TEST_F(AudioProgramTest, EveryListedDeviceCanBeChosenAndKeepsItsSettings)
     Close();
 }
 
+TEST_F(AudioProgramTest, TheDeviceDialogListsDevicesAnewAndKeepsTheChosenOne)
+{
+    using Devices = std::vector<wave::ScriptedBackend::Device>;
+    // Each opening of the dialog finds the devices of the next set.
+    std::vector<std::shared_ptr<wave::ScriptedBackend>> sets{
+        std::make_shared<wave::ScriptedBackend>(Devices{{"USB Mic"}, {"Card A"}, {"Card B"}},
+                                                Devices{{"Speakers"}}),
+        std::make_shared<wave::ScriptedBackend>(Devices{{"USB Mic"}, {"Card A"}},
+                                                Devices{{"Speakers"}})};
+    size_t next = 0;
+    const std::function<void()> relist = [&] { wave::InstallBackends({sets.at(next++)}, relist); };
+    wave::InstallBackends({backend}, relist);
+    Preset("TUVOSET2", "AutoSampleRate", "0");
+    Preset("MAIN", "InDev", "1");
+    Preset("SDSOUND", "Card_Bsf", "32000");
+    Start();
+    const size_t mixerOpenings = mixerOpenedFor.size();
+
+    // A microphone plugged in before the chosen card: the card stays chosen, with its rate.
+    QStringList listed;
+    int marked = -2;
+    const auto look = [&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("ListBox1");
+        listed.clear();
+        for (int row = 0; row < list->count(); ++row)
+            listed << list->item(row)->text();
+        marked = list->currentRow();
+        dialog->findChild<QAbstractButton *>("BitBtn2")->click();
+    };
+    AnswerNextModal(look);
+    Menu().AudioInDevice1->trigger();
+    Settle();
+    EXPECT_EQ(listed, QStringList({"USB Mic", "Card A", "Card B"}));
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(Engine().Devices().InDevice(), 2);
+    EXPECT_EQ(Status(0), "Card B");
+    EXPECT_EQ(Status(1), "32000Hz/16 Bits");
+    ASSERT_TRUE(sets[0]->lastFormat());
+    EXPECT_EQ(sets[0]->lastFormat()->nSamplesPerSec, 32000u);
+    EXPECT_EQ(mixerOpenedFor.size(), mixerOpenings) << "the same device keeps its mixer";
+
+    // The card unplugged: the first device is chosen, and the mixer follows it.
+    AnswerNextModal(look);
+    Menu().AudioInDevice1->trigger();
+    Settle();
+    EXPECT_EQ(listed, QStringList({"USB Mic", "Card A"}));
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(Status(0), "USB Mic");
+    ASSERT_EQ(mixerOpenedFor.size(), mixerOpenings + 1);
+    EXPECT_EQ(mixerOpenedFor.back(), 0u);
+    Close();
+    EXPECT_EQ(IniFile(path).ReadString("SDSOUND", "Card_Bsf", {}), "32000") << "kept for its return";
+}
+
 TEST_F(AudioProgramTest, ResettingTheSoundSystemLeavesTheRestartToTheWatchdog)
 {
     Start();

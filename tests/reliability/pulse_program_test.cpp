@@ -5,9 +5,14 @@
 
 #include "app/Tuvo.h"
 #include "app/controlpanel.h"
+#include "app/mainmenu.h"
 #include "sound/capturehistory.h"
+#include "support/modalanswer.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -142,6 +147,37 @@ TEST_F(ServerSources, MonitorRecordsItsSinkAndTheLevelIsTheSourceVolume)
         EXPECT_EQ(serverPercent(SineSource), 40);
     }
     EXPECT_EQ(serverPercent(SineSource), 100) << "put back at exit";
+}
+
+TEST_F(ServerSources, ASourceAddedWhileTheProgramRunsIsInTheDeviceDialog)
+{
+    ProgramSettings settings;
+    settings.device = SineDevice;
+    settings.rate = Rate;
+    settings.source = SineSource;
+    LiveProgram live(settings);
+    ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
+    QString lateModule;
+    ASSERT_TRUE(PulseServer::pactl({"load-module", "module-null-sink", "sink_name=tuvo_late",
+                                    "sink_properties=\"device.description='Tuvo Late'\""},
+                                   &lateModule));
+
+    QStringList listed;
+    QString marked;
+    AnswerNextModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("ListBox1");
+        for (int row = 0; row < list->count(); ++row)
+            listed << list->item(row)->text();
+        marked = list->currentItem() ? list->currentItem()->text() : QString();
+        dialog->findChild<QAbstractButton *>("BitBtn2")->click();
+    });
+    live.program().Form().Menu().AudioInDevice1->trigger();
+    PulseServer::pactl({"unload-module", lateModule});
+    EXPECT_TRUE(listed.contains(QStringLiteral("Monitor of Tuvo Late"))) << listed.join(", ").toStdString();
+    EXPECT_EQ(marked, SineDevice);
+    EXPECT_EQ(live.engine().Devices().InDevice(),
+              wave::InputDeviceOfSource(SineSource.toStdString()));
+    EXPECT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
 }
 
 TEST_F(ServerSources, SourceThatGoesAwayIsALostDeviceUntilItReturns)
