@@ -99,6 +99,17 @@ class ServerSources : public ::testing::Test
                                    QStringLiteral("frequency=%1").arg(SineHz)});
     }
 
+    // The program's settings for recording the sine sink's monitor at this level.
+    static ProgramSettings sineSettings(int level = 100)
+    {
+        ProgramSettings settings;
+        settings.device = SineDevice;
+        settings.rate = Rate;
+        settings.source = SineSource;
+        settings.level = level;
+        return settings;
+    }
+
     static inline PulseServer *server = nullptr;
     static inline QString sinkModule;
 };
@@ -123,12 +134,7 @@ TEST_F(ServerSources, MonitorRecordsItsSinkAndTheLevelIsTheSourceVolume)
     ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "100%"}));
     {
         // Stored as another position: the source's name finds it.
-        ProgramSettings settings;
-        settings.device = SineDevice;
-        settings.rate = Rate;
-        settings.source = SineSource;
-        settings.level = 60;
-        LiveProgram live(settings);
+        LiveProgram live(sineSettings(60));
         ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
         EXPECT_EQ(live.engine().Devices().InDevice(),
                   wave::InputDeviceOfSource(SineSource.toStdString()));
@@ -151,11 +157,7 @@ TEST_F(ServerSources, MonitorRecordsItsSinkAndTheLevelIsTheSourceVolume)
 
 TEST_F(ServerSources, ASourceAddedWhileTheProgramRunsIsInTheDeviceDialog)
 {
-    ProgramSettings settings;
-    settings.device = SineDevice;
-    settings.rate = Rate;
-    settings.source = SineSource;
-    LiveProgram live(settings);
+    LiveProgram live(sineSettings());
     ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
     QString lateModule;
     ASSERT_TRUE(PulseServer::pactl({"load-module", "module-null-sink", "sink_name=tuvo_late",
@@ -173,7 +175,8 @@ TEST_F(ServerSources, ASourceAddedWhileTheProgramRunsIsInTheDeviceDialog)
     });
     live.program().Form().Menu().AudioInDevice1->trigger();
     PulseServer::pactl({"unload-module", lateModule});
-    EXPECT_TRUE(listed.contains(QStringLiteral("Monitor of Tuvo Late"))) << listed.join(", ").toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Monitor of Tuvo Late")))
+        << listed.join(", ").toStdString();
     EXPECT_EQ(marked, SineDevice);
     EXPECT_EQ(live.engine().Devices().InDevice(),
               wave::InputDeviceOfSource(SineSource.toStdString()));
@@ -182,12 +185,7 @@ TEST_F(ServerSources, ASourceAddedWhileTheProgramRunsIsInTheDeviceDialog)
 
 TEST_F(ServerSources, SourceThatGoesAwayIsALostDeviceUntilItReturns)
 {
-    ProgramSettings settings;
-    settings.device = SineDevice;
-    settings.rate = Rate;
-    settings.source = SineSource;
-    settings.level = 70;
-    LiveProgram live(settings);
+    LiveProgram live(sineSettings(70));
     ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
 
     // The server moves the stream to another source: the program must not go on recording it.
