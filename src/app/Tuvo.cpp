@@ -18,6 +18,7 @@
 #include "screen/blinkbm.h"
 #include "sound/Soundd5.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -72,7 +73,7 @@ void TTuvoForm::FormCreate()
     panel_->CBtriggauto->show();
     settings_.LoadSettings();
     scope_.control.ApplyScopeSettings(scope_.control.cur);
-    SetSurface(SurfaceColor(window_.SURFACECOLOR, palette()));
+    SetSurface();
     UpdateStatusPanels();
     scope_.control.sampleRate = capture_.InSampleRate();
     scope_.acquisition.acqEnabled = true;
@@ -81,12 +82,15 @@ void TTuvoForm::FormCreate()
     scope_.acquisition.StartTimer();
 }
 
-void TTuvoForm::SetSurface(const QColor &surface)
+void TTuvoForm::SetSurface()
 {
-    // Captions, the menu bar and the status bar read on any surface, dark or light.
-    QPalette colors = palette();
+    // Captions, the menu bar and the status bar read on any surface, dark or light. The colours
+    // come from the desktop's palette: this window's own holds the ones set here last time.
+    const QPalette desktop = QApplication::palette(this);
+    const QColor surface = SurfaceColor(window_.SURFACECOLOR, desktop);
+    QPalette colors = desktop;
     colors.setColor(QPalette::Window, surface);
-    colors.setColor(QPalette::WindowText, CaptionColor(palette(), surface));
+    colors.setColor(QPalette::WindowText, CaptionColor(desktop, surface));
     setPalette(colors);
     setAutoFillBackground(true);
     colors.setColor(QPalette::ButtonText, colors.color(QPalette::WindowText));
@@ -192,6 +196,8 @@ void TTuvoForm::SaveSettings()
 bool TTuvoForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) FormActivate();
+    // The desktop went dark or light while the program runs.
+    if (event->type() == QEvent::ApplicationPaletteChange) SetSurface();
     return QMainWindow::event(event);
 }
 

@@ -169,7 +169,8 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void FormHide();
     void FormClose();
     void ConnectHandlers();
-    void SetSurface(const QColor &surface);
+    // Colours the window for its surface (SURFACECOLOR) on the desktop's present palette.
+    void SetSurface();
     void CreateLamps();
     void ConnectAudioMenu();
     // Stops capture while a dialog runs and starts it afterwards in any case.

@@ -1,8 +1,18 @@
 #include "app/spinbutton.h"
 
+#include <QEvent>
 #include <QToolButton>
 
 namespace {
+
+// The arrow is drawn in window text; on its button face it must be the button's text colour
+// whatever the surface around it.
+void ColorArrow(QToolButton *button, const QColor &buttonText)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::WindowText, buttonText);
+    button->setPalette(palette);
+}
 
 QToolButton *ArrowButton(QWidget *parent, Qt::ArrowType arrow)
 {
@@ -10,11 +20,7 @@ QToolButton *ArrowButton(QWidget *parent, Qt::ArrowType arrow)
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
-    // The arrow is drawn in window text; on its button face it must stay the button's text
-    // colour whatever the surface around it.
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
-    button->setPalette(palette);
+    ColorArrow(button, button->palette().color(QPalette::ButtonText));
     return button;
 }
 
@@ -25,6 +31,16 @@ TSpinButton::TSpinButton(QWidget *parent)
 {
     connect(up_, &QToolButton::clicked, this, &TSpinButton::UpClick);
     connect(down_, &QToolButton::clicked, this, &TSpinButton::DownClick);
+}
+
+void TSpinButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new palette (the desktop turned dark, say) brings another button text colour.
+    if (event->type() != QEvent::PaletteChange) return;
+    const QColor buttonText = palette().color(QPalette::ButtonText);
+    ColorArrow(up_, buttonText);
+    ColorArrow(down_, buttonText);
 }
 
 void TSpinButton::resizeEvent(QResizeEvent *)

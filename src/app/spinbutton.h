@@ -20,6 +20,7 @@ class TSpinButton : public QWidget
     void DownClick();
 
   protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
   private:

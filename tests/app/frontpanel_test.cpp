@@ -299,11 +299,14 @@ TEST_F(ProgramTest, CaptionsReadOnDarkDesktopsAndChannelsStayRedAndBlue)
     {
         const char *what;
         QPalette palette;
-        const char *surfaceColor; // empty: the default, the palette's button face
-    } desktops[] = {{"light desktop", light, ""},
-                    {"dark desktop", dark, ""},
-                    {"dark SURFACECOLOR", light, "2105376"}, // 0x202020
-                    {"light SURFACECOLOR on a dark desktop", dark, "15790320"}};
+        const char *surfaceColor;  // empty: the default, the palette's button face
+        const QPalette *switchedTo; // the desktop's palette once the program runs, if another
+    } desktops[] = {{"light desktop", light, "", nullptr},
+                    {"dark desktop", dark, "", nullptr},
+                    {"dark SURFACECOLOR", light, "2105376", nullptr}, // 0x202020
+                    {"light SURFACECOLOR on a dark desktop", dark, "15790320", nullptr},
+                    {"light desktop turned dark while running", light, "", &dark},
+                    {"dark desktop turned light while running", dark, "", &light}};
     for (const auto &d : desktops) {
         SCOPED_TRACE(d.what);
         if (*d.surfaceColor) {
@@ -315,6 +318,13 @@ TEST_F(ProgramTest, CaptionsReadOnDarkDesktopsAndChannelsStayRedAndBlue)
         }
         QApplication::setPalette(d.palette);
         Start();
+        if (d.switchedTo) {
+            QApplication::setPalette(*d.switchedTo);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Form().palette().color(QPalette::Window),
+                      d.switchedTo->color(QPalette::Button))
+                << "the default surface follows the desktop";
+        }
         TControlPanel &p = Panel();
         Form().SetText(TextItem::Laover, QStringLiteral("Over: 1"));
         Form().SetText(TextItem::Luncal, QStringLiteral("uncal."));
