@@ -1,6 +1,7 @@
 #include "app/measurewindow.h"
 
 #include "app/measuretable.h"
+#include "app/readablecolor.h"
 #include "screen/screenstate.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ namespace {
 
 QTableWidgetItem *Item(QTableWidget *grid, int row, int column)
 {
-    QTableWidgetItem *item = row < 0 ? grid->horizontalHeaderItem(column)
+    QTableWidgetItem *item = row < 0      ? grid->horizontalHeaderItem(column)
                              : column < 0 ? grid->verticalHeaderItem(row)
                                           : grid->item(row, column);
     if (item) return item;
@@ -31,8 +32,8 @@ QTableWidgetItem *Item(QTableWidget *grid, int row, int column)
 } // namespace
 
 TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
-    : QWidget(parent, Qt::Tool), Grid(new QTableWidget(TMeasureTable::RowCount,
-                                                       TMeasureTable::Channels, this)),
+    : QWidget(parent, Qt::Tool),
+      Grid(new QTableWidget(TMeasureTable::RowCount, TMeasureTable::Channels, this)),
       BCopy(new QPushButton(this)), table_(table)
 {
     setObjectName(QStringLiteral("Measurements"));
@@ -46,9 +47,7 @@ TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
     Grid->horizontalHeader()->setMinimumSectionSize(100);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    const QRgb colours[] = {ScreenColors::Channel1, ScreenColors::Channel2};
     for (int channel = 0; channel < TMeasureTable::Channels; ++channel) {
-        Item(Grid, -1, channel)->setForeground(QColor(colours[channel]));
         for (int row = 0; row < TMeasureTable::RowCount; ++row)
             Item(Grid, row, channel)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -57,7 +56,23 @@ TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Grid);
     layout->addWidget(BCopy, 0, Qt::AlignRight);
+    ColorHeaders();
     ShowTable();
+}
+
+void TMeasureWindow::ColorHeaders()
+{
+    // The window's own palette: the header's follows it only after this window's change event.
+    const QColor face = palette().color(QPalette::Button);
+    const QRgb colours[] = {ScreenColors::Channel1, ScreenColors::Channel2};
+    for (int channel = 0; channel < TMeasureTable::Channels; ++channel)
+        Item(Grid, -1, channel)->setForeground(ReadableOn(QColor(colours[channel]), face));
+}
+
+void TMeasureWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) ColorHeaders(); // the desktop turned dark, say
 }
 
 void TMeasureWindow::ShowTable()

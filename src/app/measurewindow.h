@@ -28,9 +28,13 @@ class TMeasureWindow : public QWidget
     void Moved();
 
   protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
   private:
+    // Heads each column in its channel's colour, made readable on the header's face.
+    void ColorHeaders();
+
     const TMeasureTable &table_;
 };

@@ -4,6 +4,8 @@
 #include "programfixture.h"
 
 #include "app/controltips.h"
+#include "app/measurements.h"
+#include "app/measurewindow.h"
 #include "app/readablecolor.h"
 #include "app/readoutfont.h"
 #include "app/scales.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -346,6 +350,14 @@ TEST_F(ProgramTest, CaptionsReadOnDarkDesktopsAndChannelsStayRedAndBlue)
             EXPECT_GE(ContrastRatio(arrow->palette().color(QPalette::WindowText),
                                     arrow->palette().color(QPalette::Button)),
                       ReadableContrast);
+        }
+        const QHeaderView *heads = Form().Measurements().Window().Grid->horizontalHeader();
+        for (int channel = 0; channel < 2; ++channel) {
+            const QColor head = heads->model()->headerData(channel, Qt::Horizontal,
+                                                           Qt::ForegroundRole).value<QBrush>().color();
+            EXPECT_GE(ContrastRatio(head, heads->palette().color(QPalette::Button)),
+                      IsDark(heads->palette().color(QPalette::Button)) ? ReadableContrast : 3.0)
+                << "measurements column " << channel + 1;
         }
         const QMenuBar *bar = Form().menuBar();
         EXPECT_GE(ContrastRatio(bar->palette().color(QPalette::ButtonText),
