@@ -26,11 +26,13 @@ namespace {
 constexpr const char *RowNames[TIOdialog::Rows] = {"b8",  "b11", "b22", "b32",
                                                    "b44", "b48", "b96", "bu"};
 
+// Black on yellow, whatever the desktop's text colour: light text would not read there.
 QLabel *Yellow(QLabel *label)
 {
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::yellow);
+    palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
     return label;
 }
@@ -70,7 +72,7 @@ TIOdialog::TIOdialog(TSoundEngine &engine, QWidget *parent)
     SEbufsize->setRange(128, 131072);
     SEbufsize->setSingleStep(128);
     Edit1->setFixedWidth(56);
-    Edit1->setStyleSheet(QStringLiteral("background: yellow"));
+    Edit1->setStyleSheet(QStringLiteral("background: yellow; color: black"));
     BuildLayout();
 
     BTok->setDefault(true);

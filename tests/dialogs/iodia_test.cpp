@@ -4,7 +4,9 @@
 #include "dialogs/latency.h"
 #include "enginefixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +172,34 @@ TEST_F(IOdialog, AbortStoresNothingAndReopeningShowsTheEngineValues)
     EXPECT_EQ(Buttons(true), QStringList{"b4416"});
     EXPECT_EQ(Child<QSpinBox>("SEbuffers")->value(), 8);
     EXPECT_FALSE(Child<QCheckBox>("CheckBox1")->isChecked());
+}
+
+TEST_F(IOdialog, YellowFieldsReadOnADarkDesktop)
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xee, 0xee, 0xee));
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x35, 0x35, 0x35));
+    QApplication::setPalette(dark);
+    Open();
+    auto *user = Child<QLineEdit>("Edit1");
+    user->setText(QStringLiteral("88888"));
+    // The typed digits are drawn darker than anything light the desktop would give them.
+    const QImage field = user->grab().toImage();
+    int darkPixels = 0;
+    for (int y = 4; y < field.height() - 4; ++y)
+        for (int x = 4; x < field.width() - 4; ++x)
+            darkPixels += QColor(field.pixel(x, y)).lightness() < 100;
+    EXPECT_GT(darkPixels, 20);
+    for (const QLabel *label : dlg->findChildren<QLabel *>()) {
+        if (!label->autoFillBackground()) continue;
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(Qt::black))
+            << label->text().toStdString();
+    }
+    dlg.reset();
+    QApplication::setPalette(before);
 }
 
 TEST_F(IOdialog, LanguageLetters)
