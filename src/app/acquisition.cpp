@@ -42,9 +42,16 @@ void TAcquisition::StartTimer()
 void TAcquisition::StartCaptureIfStopped()
 {
     if (runner_.running()) return;
-    deviceLost_ = false; // what this start opens is new
     acqEnabled = true;
+    StartCapture();
+}
+
+bool TAcquisition::StartCapture()
+{
     runner_.SetRunning(true);
+    if (!runner_.running()) return false;
+    if (std::exchange(deviceLost_, false) && deviceBackListener_) deviceBackListener_();
+    return true;
 }
 
 void TAcquisition::Timer1Timer()
@@ -68,13 +75,10 @@ void TAcquisition::Timer1Timer()
         // Not reset on a failed start, so a failing start is retried every kRetryTicks ticks:
         // often enough to be back soon after the device, seldom enough not to keep a core busy
         // opening a device that is not there.
-        runner_.SetRunning(true);
         // A restarted capture has the watchdog's full period for its first block; one tick is
         // less than a block lasts at low rates or takes a sound server, and it would be
         // stopped again at once, for ever.
-        if (!runner_.running()) return;
-        idleTicks = 0;
-        if (std::exchange(deviceLost_, false) && deviceBackListener_) deviceBackListener_();
+        if (StartCapture()) idleTicks = 0;
     }
 }
 

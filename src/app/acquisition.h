@@ -50,8 +50,8 @@ class TAcquisition : public QObject
     {
         passListener_ = std::move(listener);
     }
-    // Called when a start of the watchdog brings back a device that had gone away (not one
-    // that only fell silent): what went with the device, such as its mixer, may be opened anew.
+    // Called when a start brings back a device that had gone away (not one that only fell
+    // silent): what went with the device, such as its mixer, may be opened anew.
     void SetDeviceBackListener(std::function<void()> listener)
     {
         deviceBackListener_ = std::move(listener);
@@ -69,6 +69,9 @@ class TAcquisition : public QObject
   private:
     // Why the watchdog stops capture: what the device said, or that it fell silent.
     QString StallReason() const;
+    // Starts capture; the first start after the device went away calls the device-back
+    // listener. Returns whether capture runs.
+    bool StartCapture();
 
     TScopeControl &control_;
     TCaptureRunner &runner_;

@@ -181,7 +181,8 @@ TEST_F(AudioProgramTest, TheDeviceDialogListsDevicesAnewAndKeepsTheChosenOne)
     ASSERT_EQ(mixerOpenedFor.size(), mixerOpenings + 1);
     EXPECT_EQ(mixerOpenedFor.back(), 0u);
     Close();
-    EXPECT_EQ(IniFile(path).ReadString("SDSOUND", "Card_Bsf", {}), "32000") << "kept for its return";
+    EXPECT_EQ(IniFile(path).ReadString("SDSOUND", "Card_Bsf", {}), "32000")
+        << "kept for its return";
 }
 
 TEST_F(AudioProgramTest, ResettingTheSoundSystemLeavesTheRestartToTheWatchdog)

@@ -230,3 +230,37 @@ TEST_F(Capture, AutomaticRateWithADeviceThatRefusesEveryRate)
     EXPECT_EQ(scope.autoRate.ChooseAutoRate(6, 0.001), 96000);
     EXPECT_TRUE(runner.running());
 }
+
+TEST_F(Capture, TheFirstStartAfterALostDeviceTellsThatTheDeviceIsBack)
+{
+    const struct
+    {
+        const char *what;
+        const char *lostReason; // empty: the device only fell silent
+        bool userStarts;        // else the watchdog starts it again
+        int calls;
+    } cases[] = {{"lost, watchdog", "the sound server no longer has the source", false, 1},
+                 {"lost, started by the user", "ALSA: reading the capture: No such device", true, 1},
+                 {"silent, watchdog", "", false, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        scope.acquisition.SetDeviceBackListener([&] { ++calls; });
+        runner.SetRunning(true);
+        engine.lostReason = QString::fromUtf8(c.lostReason);
+        engine.accepts = [](int32_t) { return false; }; // away for a while
+        Ticks(102 + 110);
+        ASSERT_FALSE(runner.running());
+        engine.lostReason.clear();
+        engine.accepts = [](int32_t) { return true; };
+        if (c.userStarts)
+            scope.acquisition.StartCaptureIfStopped();
+        else
+            Ticks(10);
+        ASSERT_TRUE(runner.running());
+        runner.Stop({}); // a stop of the user's and a start afterwards: the device was not away
+        scope.acquisition.StartCaptureIfStopped();
+        EXPECT_EQ(calls, c.calls);
+        runner.SetRunning(false);
+    }
+}

@@ -353,8 +353,10 @@ TEST_F(ProgramTest, CaptionsReadOnDarkDesktopsAndChannelsStayRedAndBlue)
         }
         const QHeaderView *heads = Form().Measurements().Window().Grid->horizontalHeader();
         for (int channel = 0; channel < 2; ++channel) {
-            const QColor head = heads->model()->headerData(channel, Qt::Horizontal,
-                                                           Qt::ForegroundRole).value<QBrush>().color();
+            const QColor head = heads->model()
+                                    ->headerData(channel, Qt::Horizontal, Qt::ForegroundRole)
+                                    .value<QBrush>()
+                                    .color();
             EXPECT_GE(ContrastRatio(head, heads->palette().color(QPalette::Button)),
                       IsDark(heads->palette().color(QPalette::Button)) ? ReadableContrast : 3.0)
                 << "measurements column " << channel + 1;
