@@ -240,7 +240,7 @@ TEST_F(Capture, TheFirstStartAfterALostDeviceTellsThatTheDeviceIsBack)
         bool userStarts;        // else the watchdog starts it again
         int calls;
     } cases[] = {{"lost, watchdog", "the sound server no longer has the source", false, 1},
-                 {"lost, started by the user", "ALSA: reading the capture: No such device", true, 1},
+                 {"lost, started by the user", "ALSA: reading the capture: I/O error", true, 1},
                  {"silent, watchdog", "", false, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
