@@ -12,6 +12,7 @@
 #include "dialogs/helptopics.h"
 #include "dialogs/helpwindow.h"
 #include "screen/blinkbm.h"
+#include "support/darkpalette.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -290,14 +291,7 @@ double Hue(const QColor &c)
 
 TEST_F(ProgramTest, CaptionsReadOnDarkDesktopsAndChannelsStayRedAndBlue)
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Button, QColor(0x40, 0x40, 0x40));
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x52, 0x9a));
+    const QPalette dark = DarkPalette();
     const QPalette light = QApplication::palette();
     const struct
     {

@@ -3,6 +3,7 @@
 #include "dialogs/iodia.h"
 #include "dialogs/latency.h"
 #include "enginefixture.h"
+#include "support/darkpalette.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,12 +178,7 @@ TEST_F(IOdialog, AbortStoresNothingAndReopeningShowsTheEngineValues)
 TEST_F(IOdialog, YellowFieldsReadOnADarkDesktop)
 {
     const QPalette before = QApplication::palette();
-    QPalette dark = before;
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, QColor(0xee, 0xee, 0xee));
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        dark.setColor(role, QColor(0x35, 0x35, 0x35));
-    QApplication::setPalette(dark);
+    QApplication::setPalette(DarkPalette());
     Open();
     auto *user = Child<QLineEdit>("Edit1");
     user->setText(QStringLiteral("88888"));
