@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   g++ cmake make ninja-build ccache pkg-config
-  qt6-base-dev libasound2-dev libpulse-dev
+  qt6-base-dev libasound2-dev libpulse-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dseg
   poppler-utils
