@@ -1,9 +1,9 @@
 // One acquisition pass on a full history through the real sound engine: conversion of 32768
 // values, arrangement, split, trigger search, cut, scale and sum, without the repaint.
-#include "app/enginecapture.h"
-#include "app/scope.h"
-#include "app/scopepanel.h"
-#include "app/scopescreen.h"
+#include "instrument/enginecapture.h"
+#include "instrument/scope.h"
+#include "instrument/scopepanel.h"
+#include "instrument/scopescreen.h"
 #include "platform/sim/scriptedbackend.h"
 #include "sound/Soundd5.h"
 
@@ -29,6 +29,7 @@ class QuietPanel : public ScopePanel
     void SetLamp(Lamp, bool) override {}
     void UpdateStatusPanels() override {}
     bool RunCalibrationDialog(double &) override { return false; }
+    void InputDeviceBack() override {}
 };
 
 class QuietScreen : public ScopeScreen

@@ -1,9 +1,9 @@
 // One measurement of both channels over a whole pass history of 16384 samples each, at
 // 96000 Hz: the generator's signals (a sine and a triangle), or full-scale white noise, whose
 // many crossings are the costliest case.
-#include "app/calibration.h"
-#include "app/passmeasure.h"
-#include "app/scopesettings.h"
+#include "instrument/calibration.h"
+#include "instrument/passmeasure.h"
+#include "instrument/scopesettings.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

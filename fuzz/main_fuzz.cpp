@@ -1,10 +1,10 @@
 // The main window's sections "MAIN" and "TUVOSET0" to "TUVOSET2" from any file, read and
 // applied as at start-up: every value lands within its range, and once saved, the file reads
 // back as the same settings.
-#include "app/scales.h"
-#include "app/scope.h"
-#include "app/settingsfile.h"
-#include "fakescope.h"
+#include "instrument/scales.h"
+#include "instrument/scope.h"
+#include "instrument/settingsfile.h"
+#include "support/fakescope.h"
 #include "fuzzfile.h"
 #include "platform/sim/scriptedbackend.h"
 #include "sound/deviceparams.h"

@@ -44,7 +44,6 @@ TTuvoForm::TTuvoForm(TSoundEngine &engine, const QString &settingsPath, QWidget 
     engine_.SetSettingsFile(settingsPath);
     ConnectHandlers();
     // A device that comes back has a new mixer; the old one went with it.
-    scope_.acquisition.SetDeviceBackListener([this] { FollowInputDeviceMixer(); });
     FormCreate();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/enginecapture.h"
-#include "app/scope.h"
-#include "app/scopepanel.h"
+#include "instrument/enginecapture.h"
+#include "instrument/scope.h"
+#include "instrument/scopepanel.h"
 #include "app/screendock.h"
-#include "app/screenlink.h"
-#include "app/settingsfile.h"
+#include "instrument/screenlink.h"
+#include "instrument/settingsfile.h"
 #include "screen/exportcommands.h"
 
 #include <QMainWindow>
@@ -84,6 +84,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void SetLamp(Lamp lamp, bool lit) override;
     void UpdateStatusPanels() override;
     bool RunCalibrationDialog(double &mVrms) override;
+    void InputDeviceBack() override;
 
     TScope &Scope() { return scope_; }
     TControlPanel &Panel() const { return *panel_; }

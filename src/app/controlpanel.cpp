@@ -2,7 +2,7 @@
 
 #include "app/readablecolor.h"
 #include "app/readoutfont.h"
-#include "app/scopepanel.h"
+#include "instrument/scopepanel.h"
 #include "app/spinbutton.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "app/measurements.h"
 
-#include "app/acquisition.h"
+#include "instrument/acquisition.h"
 #include "app/measurewindow.h"
-#include "app/scopecontrol.h"
-#include "app/settingsfile.h"
+#include "instrument/scopecontrol.h"
+#include "instrument/settingsfile.h"
 #include "dialogs/dialoglanguage.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/measuretable.h"
-#include "app/passmeasure.h"
+#include "instrument/passmeasure.h"
 
 #include <QElapsedTimer>
 #include <QObject>

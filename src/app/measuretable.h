@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/measuretext.h"
-#include "app/passmeasure.h"
+#include "analysis/measuretext.h"
+#include "instrument/passmeasure.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #include "app/readoutfont.h"
 
-#include "app/scales.h"
+#include "instrument/scales.h"
 
 #include <QFontDatabase>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/scopescreen.h"
+#include "instrument/scopescreen.h"
 
 class TTuvodia;
 

@@ -174,3 +174,8 @@ bool TTuvoForm::RunCalibrationDialog(double &mVrms)
     mVrms = dialog->CalVoltage();
     return true;
 }
+
+void TTuvoForm::InputDeviceBack()
+{
+    FollowInputDeviceMixer();
+}

@@ -8,7 +8,7 @@
 #include "app/measurewindow.h"
 #include "app/readablecolor.h"
 #include "app/readoutfont.h"
-#include "app/scales.h"
+#include "instrument/scales.h"
 #include "dialogs/helptopics.h"
 #include "dialogs/helpwindow.h"
 #include "screen/blinkbm.h"

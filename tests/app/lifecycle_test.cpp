@@ -3,7 +3,7 @@
 // along with the main window, and the dialogs the main window runs.
 #include "programfixture.h"
 
-#include "app/settingsfile.h"
+#include "instrument/settingsfile.h"
 #include "dialogs/DlgComment.h"
 #include "dialogs/Eichdia.h"
 #include "dialogs/SCarddlg.h"

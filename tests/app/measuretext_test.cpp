@@ -1,8 +1,8 @@
 // The measurements as the screen shows the channels, and the texts of their table: units,
 // digits, reasons, the steadiness of values and the copy format.
-#include "app/calibration.h"
+#include "instrument/calibration.h"
 #include "app/measuretable.h"
-#include "app/scopesettings.h"
+#include "instrument/scopesettings.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

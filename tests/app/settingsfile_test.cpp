@@ -2,10 +2,10 @@
 // the program makes before its windows exist: the file's location and the display platform.
 #include "app/program.h"
 #include "app/programdir.h"
-#include "app/scope.h"
-#include "app/settingsfile.h"
+#include "instrument/scope.h"
+#include "instrument/settingsfile.h"
 #include "app/surfacecolor.h"
-#include "fakescope.h"
+#include "support/fakescope.h"
 #include "platform/inifile.h"
 #include "platform/sim/scriptedbackend.h"
 #include "sound/deviceparams.h"

@@ -11,7 +11,7 @@
 #include "processmeter.h"
 #include "testaudio.h"
 
-#include "app/capturerunner.h"
+#include "instrument/capturerunner.h"
 #include "platform/alsa/alsabackend.h"
 
 #include <QCoreApplication>

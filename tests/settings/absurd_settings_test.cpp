@@ -1,9 +1,9 @@
 // Settings files with absurd values: every section reader gives the key's default (or the
 // bound it documents) instead of passing the value on.
-#include "app/scales.h"
-#include "app/scope.h"
-#include "app/settingsfile.h"
-#include "fakescope.h"
+#include "instrument/scales.h"
+#include "instrument/scope.h"
+#include "instrument/settingsfile.h"
+#include "support/fakescope.h"
 #include "mixer/mixutil420mixu.h"
 #include "platform/inifile.h"
 #include "platform/sim/scriptedbackend.h"

@@ -1,0 +1,174 @@
+#include "instrument/acquisition.h"
+
+#include "instrument/captureengine.h"
+#include "instrument/capturerunner.h"
+#include "instrument/scales.h"
+#include "instrument/scopecontrol.h"
+#include "instrument/scopepanel.h"
+#include "instrument/scopescreen.h"
+#include "instrument/trigger.h"
+#include "platform/numtext.h"
+#include "sound/Soundd5.h"
+
+#include <new>
+#include <utility>
+
+TAcquisition::TAcquisition(TScopeControl &control, TCaptureRunner &runner, CaptureEngine &engine,
+                           ScopePanel &panel, ScopeScreen &screen)
+    : control_(control), runner_(runner), engine_(engine), panel_(panel), screen_(screen),
+      acqMem(Tsamplemem::Create(kAcqSamples))
+{
+    if (!acqMem) throw std::bad_alloc();
+    // The coarse default timer drifts by up to 5 %.
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setInterval(25);
+    connect(&Timer1, &QTimer::timeout, this, &TAcquisition::Timer1Timer);
+}
+
+TAcquisition::~TAcquisition() = default;
+
+bool TAcquisition::event(QEvent *e)
+{
+    if (e->type() != TCaptureDoneEvent::EventType) return QObject::event(e);
+    CaptureDone(static_cast<TCaptureDoneEvent *>(e)->RingIndex);
+    return true;
+}
+
+void TAcquisition::StartTimer()
+{
+    Timer1.start();
+}
+
+void TAcquisition::StartCaptureIfStopped()
+{
+    if (runner_.running()) return;
+    acqEnabled = true;
+    StartCapture();
+}
+
+bool TAcquisition::StartCapture()
+{
+    runner_.SetRunning(true);
+    if (!runner_.running()) return false;
+    if (std::exchange(deviceLost_, false)) panel_.InputDeviceBack();
+    return true;
+}
+
+void TAcquisition::Timer1Timer()
+{
+    if (!panel_.ActivatedOnce() || !acqEnabled) return;
+    ++idleTicks;
+    if (pendingBlock != -1) {
+        AcquisitionPass();
+        idleTicks = 0;
+        pendingBlock = -1;
+    }
+    // Only a running capture is stopped: every stop saves the settings file, which on every
+    // tick while the device is gone would keep the disk and the processor busy.
+    if (idleTicks > kWatchdogTicks && runner_.running()) {
+        deviceLost_ = !engine_.LostReason().isEmpty();
+        runner_.Stop(StallReason());
+    }
+    if (runner_.running()) {
+        stopTicks = 0;
+    } else if (++stopTicks > kWatchdogTicks && (stopTicks - kWatchdogTicks) % kRetryTicks == 1) {
+        // Not reset on a failed start, so a failing start is retried every kRetryTicks ticks:
+        // often enough to be back soon after the device, seldom enough not to keep a core busy
+        // opening a device that is not there.
+        // A restarted capture has the watchdog's full period for its first block; one tick is
+        // less than a block lasts at low rates or takes a sound server, and it would be
+        // stopped again at once, for ever.
+        if (StartCapture()) idleTicks = 0;
+    }
+}
+
+QString TAcquisition::StallReason() const
+{
+    const QString lost = engine_.LostReason();
+    if (!lost.isEmpty()) return lost;
+    const double seconds = kWatchdogTicks * Timer1.interval() / 1000.0;
+    return QStringLiteral("no data from the input device for %1 s").arg(seconds);
+}
+
+void TAcquisition::AcquisitionPass()
+{
+    panel_.SetLamp(Lamp::trigLed, false);
+    if (!runner_.running()) return;
+
+    int32_t clips = 0;
+    double T = 0;
+    if (!engine_.ConvertHistory(*acqMem, clips, T)) return;
+    acqMem->Arrange(LayoutBlocks);
+    std::unique_ptr<Tsamplemem> ch1, ch2;
+    acqMem->Split(ch1, ch2, acqMem->Count() / 2);
+
+    ScopeSettings &s = control_.cur;
+    const double timeBase = control_.timeBase;
+    int32_t N = timeBase >= 0 ? SamplesPerScreen(timeBase, T) : kXYSamples;
+    if (ch1->Count() < N) N = ch1->Count();
+    s.VperDia = N;
+
+    const double vdiv1 = control_.VoltsPerDiv1();
+    const double vdiv2 = control_.VoltsPerDiv2();
+    bool show = true;
+    int32_t c = 0;
+    if (timeBase > 0) {
+        const Tsamplemem &source = s.triggCha1 ? *ch1 : *ch2;
+        const TriggerHit hit =
+            FindTrigger({source.Data(), static_cast<size_t>(source.Count())},
+                        {10 * timeBase, s.triggCha1 ? vdiv1 : vdiv2, N, control_.sampleRate,
+                         control_.EichFaktor_mVss, s.triggLev, s.triggSlopeP});
+        // In single-shot mode only a real trigger shows a screen.
+        show = hit.found || (s.triggAuto && !s.triggdelaySingle);
+        panel_.SetLamp(Lamp::trigLed, show);
+        if (s.triggdelaySingle) {
+            if (!control_.singleArmed)
+                show = false;
+            else if (show)
+                control_.SingleShotFired();
+        }
+        c = hit.index - Round(s.triggdelayTime / T);
+        if (c <= 0) c = 0;
+    }
+
+    if (show && passListener_) {
+        passListener_({{ch1->Data(), size_t(ch1->Count())},
+                       {ch2->Data(), size_t(ch2->Count())},
+                       c,
+                       N,
+                       T});
+    }
+    ch1->Resize(c, c + N - 1);
+    ch2->Resize(c, c + N - 1);
+    if (s.Cha1gnd) ch1->Fill(0);
+    if (s.Cha2gnd) ch2->Fill(0);
+
+    auto t = Tsamplemem::Create(N);
+    if (!t) throw std::bad_alloc();
+    float *time = t->Data();
+    for (int32_t d = 0; d < N; ++d)
+        time[d] = static_cast<float>((d * 1000) * T);
+
+    const bool show1 = s.Cha1On;
+    bool show2 = s.Cha2On;
+    const double g1 = s.Cha1inv ? -control_.EichFaktor_mVss : control_.EichFaktor_mVss;
+    const double g2 = s.Cha2inv ? -control_.EichFaktor_mVss : control_.EichFaktor_mVss;
+    ch1->Scale(g1 / vdiv1, 0);
+    ch2->Scale(g2 / vdiv2, 0);
+    if (s.Add12) {
+        AddSamples(*ch1, *ch2);
+        show2 = false;
+    }
+
+    if (show) screen_.SetTraces(*ch1, *ch2, *t);
+    screen_.SetScale(show1, show2, static_cast<float>(s.Cha1pos), static_cast<float>(s.Cha2pos),
+                     vdiv1, vdiv2, s.triggCha1, s.triggSlopeP, s.triggLev, s.triggdelayTime * 1000);
+    screen_.Repaint();
+    ShowOverload(clips);
+}
+
+void TAcquisition::ShowOverload(int32_t count)
+{
+    panel_.SetText(TextItem::Laover,
+                   count != 0 ? QStringLiteral("Over: ") + QString::number(count) : QString());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "instrument/passsamples.h"
+#include "analysis/signalmeasure.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+struct ScopeSettings;
+
+// Measures both channels of a pass in the volts of the text export, after inversion, ground
+// and sum as the screen shows them: one full-scale unit is 8 × the calibration factor volts,
+// and in sum mode channel 1 holds channel 1 plus channel 2 at channel 1's volts per division,
+// as the exported file does. A channel that is off, hidden by the sum or grounded has no
+// measures.
+class TPassMeasure
+{
+  public:
+    using Result = std::array<std::optional<SignalMeasures>, 2>;
+
+    Result Measure(const TPassSamples &pass, const ScopeSettings &s, double eichFaktor);
+
+  private:
+    SignalMeasures MeasureChannel(std::span<const float> samples, const TPassSamples &pass,
+                                  double gain);
+
+    TSignalMeasure measure_;
+    std::vector<float> sum_;
+};
