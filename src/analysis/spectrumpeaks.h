@@ -43,8 +43,9 @@ std::optional<Peak> highestPeak(std::span<const double> power, double binHz,
 Peak measurePeakNear(std::span<const double> power, double binHz, const WindowShape& window,
                      double frequencyHz);
 
-// The nearest local maximum beyond the one at or next to fromHz in the given direction, within
-// [spanLowHz, spanHighHz]; nothing when there is none before the span ends.
+// The nearest local maximum in the given direction beyond the one at fromHz (a peak's measured
+// frequency: its highest bin lies within a bin of it), within [spanLowHz, spanHighHz]; nothing
+// when there is none before the span ends.
 std::optional<Peak> nextPeak(std::span<const double> power, double binHz, const WindowShape& window,
                              double fromHz, PeakDirection direction, double spanLowHz,
                              double spanHighHz);
