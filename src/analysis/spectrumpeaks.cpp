@@ -69,6 +69,18 @@ double toneBin(std::span<const double> power, const WindowKernel& kernel, std::s
     return centre + sign * t;
 }
 
+// The bins whose frequency lies in [fromHz, toHz]; nothing when there are none.
+std::optional<BinRange> binsWithin(std::size_t bins, double binHz, double fromHz, double toHz)
+{
+    if (bins == 0 || !(binHz > 0.0) || !(toHz >= fromHz))
+        return std::nullopt;
+    const double first = std::max(0.0, std::ceil(fromHz / binHz));
+    const double last = std::min(static_cast<double>(bins - 1), std::floor(toHz / binHz));
+    if (first > last)
+        return std::nullopt;
+    return BinRange{static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
+}
+
 bool isLocalMaximum(std::span<const double> power, std::size_t k)
 {
     return (k == 0 || power[k] >= power[k - 1]) &&
@@ -104,19 +116,15 @@ Peak measurePeakAt(std::span<const double> power, double binHz, const WindowShap
 std::optional<Peak> highestPeak(std::span<const double> power, double binHz,
                                 const WindowShape& window, double fromHz, double toHz)
 {
-    if (power.empty() || !(binHz > 0.0) || !(toHz >= fromHz))
-        return std::nullopt;
-    const double first = std::max(0.0, std::ceil(fromHz / binHz));
-    const double last = std::min(static_cast<double>(power.size() - 1), std::floor(toHz / binHz));
-    if (first > last)
+    const auto span = binsWithin(power.size(), binHz, fromHz, toHz);
+    if (!span)
         return std::nullopt;
     // The highest local maximum, so that the skirt of a peak outside the span is not taken for
     // one; where the span holds none, its highest bin.
-    const auto begin = static_cast<std::size_t>(first);
-    std::size_t best = begin;
+    std::size_t best = span->first;
     std::optional<std::size_t> bestMaximum;
     double bestMaximumPower = -1.0;
-    for (std::size_t k = begin; k <= static_cast<std::size_t>(last); ++k) {
+    for (std::size_t k = span->first; k <= span->last; ++k) {
         if (power[k] > power[best])
             best = k;
         // The cheap test first: most bins are lower than the best peak so far.
@@ -145,14 +153,11 @@ std::optional<Peak> nextPeak(std::span<const double> power, double binHz, const 
                              double fromHz, PeakDirection direction, double spanLowHz,
                              double spanHighHz)
 {
-    if (power.empty() || !(binHz > 0.0) || !(spanHighHz >= spanLowHz))
+    const auto span = binsWithin(power.size(), binHz, spanLowHz, spanHighHz);
+    if (!span)
         return std::nullopt;
-    const double low = std::max(0.0, std::ceil(spanLowHz / binHz));
-    const double high = std::min(static_cast<double>(power.size() - 1), std::floor(spanHighHz / binHz));
-    if (low > high)
-        return std::nullopt;
-    const auto first = static_cast<std::size_t>(low);
-    const auto last = static_cast<std::size_t>(high);
+    const std::size_t first = span->first;
+    const std::size_t last = span->last;
     // The peak at fromHz has its highest bin within a bin of it, so the search begins two bins
     // away: the interpolated frequency of a peak may lie on either side of its bin.
     const double from = std::clamp(fromHz / binHz, -2.0, static_cast<double>(power.size()) + 2.0);
