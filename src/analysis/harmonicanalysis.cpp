@@ -129,7 +129,8 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     }
 
     auto noise = noiseMean();
-    const bool found = noise && power[candidate->bin] >= kFundamentalOverNoise * *noise;
+    const bool found = noise && power[candidate->bin] > 0.0 &&
+                       power[candidate->bin] >= kFundamentalOverNoise * *noise;
     if (!found) {
         std::fill(tone.begin(), tone.end(), 0);
         noise = noiseMean();
@@ -185,10 +186,15 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
             spurPower = power[k];
         }
     }
-    result.thdnDb = Reading::of(decibels(noiseAndDistortion / fundamental));
-    result.sinadDb = Reading::of(-*result.thdnDb.value);
-    result.enob = Reading::of((*result.sinadDb.value - decibels(1.5)) / (20.0 * std::log10(2.0)));
-    result.snrDb = Reading::of(decibels(fundamental / (*noise * static_cast<double>(band->count()))));
+    if (noiseAndDistortion > 0.0) {
+        result.thdnDb = Reading::of(decibels(noiseAndDistortion / fundamental));
+        result.sinadDb = Reading::of(-*result.thdnDb.value);
+        result.enob = Reading::of((*result.sinadDb.value - decibels(1.5)) / (20.0 * std::log10(2.0)));
+    } else {
+        result.thdnDb = result.sinadDb = result.enob = Reading::missing("no noise");
+    }
+    result.snrDb = *noise > 0.0 ? Reading::of(decibels(fundamental / (*noise * static_cast<double>(band->count()))))
+                                : Reading::missing("no noise");
     if (spurBin)
         result.sfdrDb = Reading::of(
             decibels(fundamental / measurePeakAt(power, binHz, window, *spurBin).peakBinPowerV2));

@@ -89,8 +89,8 @@ TEST(HarmonicAnalysis, HarmonicsBeyondHalfTheRateAreSkippedWithTheReason)
     EXPECT_EQ(narrow.harmonics[1].dBc.reason, "H3 above band");
 }
 
-// Noise alone has no fundamental, yet its floor is measured; a clipped input gives its
-// fundamental but no distortion figure.
+// Noise alone or silence has no fundamental, yet its floor is measured; a clipped input gives
+// its fundamental but no distortion figure; a band beyond the spectrum gives nothing.
 TEST(HarmonicAnalysis, SaysWhyAFigureIsMissing)
 {
     const double sigma = 1e-3;
@@ -108,6 +108,11 @@ TEST(HarmonicAnalysis, SaysWhyAFigureIsMissing)
         EXPECT_FALSE(figure->value);
         EXPECT_EQ(figure->reason, "clipped");
     }
+
+    const auto silence = analyse(std::vector<double>(N, 0.0), 20, 20000);
+    EXPECT_EQ(silence.fundamentalV2.reason, "no fundamental");
+    EXPECT_EQ(silence.sinadDb.reason, "no fundamental");
+    EXPECT_EQ(silence.noisePerBinV2.value, 0.0);
 
     const auto empty = analyse(testing::tones(N, Rate, {{1000, 1.0}}), 30000, 40000);
     EXPECT_EQ(empty.fundamentalHz.reason, "empty band");
