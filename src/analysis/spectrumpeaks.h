@@ -33,8 +33,9 @@ BinRange mainLobe(std::size_t bin, const WindowShape& window, std::size_t bins);
 
 enum class PeakDirection { Lower, Higher };
 
-// The highest bin with fromHz <= its frequency <= toHz, measured; nothing when no bin lies in
-// that span or the spectrum is empty.
+// The highest local maximum among the bins with fromHz <= frequency <= toHz (so that the skirt
+// of a larger peak just outside the span is not taken), or the highest bin where the span holds
+// no maximum; measured. Nothing when no bin lies in the span.
 std::optional<Peak> highestPeak(std::span<const double> power, double binHz,
                                 const WindowShape& window, double fromHz, double toHz);
 
