@@ -1,0 +1,100 @@
+// The spectrum's arithmetic for one update of both channels: window, transform, averaging,
+// reduction to 1920 screen columns and dB; and the parts that run less often (a million
+// points, the harmonic analysis, a peak).
+#include "analysis/harmonicanalysis.h"
+#include "analysis/powerspectrum.h"
+#include "analysis/spectrumaverager.h"
+#include "analysis/spectrumcolumns.h"
+#include "analysis/spectrumpeaks.h"
+#include "analysis/spectrumunits.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace analysis;
+
+constexpr double Rate = 48000;
+
+// A 997 Hz sine with a little noise, as a channel of the capture.
+std::vector<double> channel(std::size_t n, unsigned seed)
+{
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> noise(0.0, 1e-4);
+    std::vector<double> volts(n);
+    for (std::size_t m = 0; m < n; ++m)
+        volts[m] = 0.5 * std::sin(2 * std::numbers::pi * 997 * double(m) / Rate) + noise(random);
+    return volts;
+}
+
+// Arguments: FFT size, logarithmic axis (0/1).
+void BM_SpectrumUpdateTwoChannels(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto axis = state.range(1) != 0 ? FrequencyAxis::Logarithmic : FrequencyAxis::Linear;
+    constexpr std::size_t Columns = 1920;
+    const std::vector<double> volts[2] = {channel(n, 1), channel(n, 2)};
+    PowerSpectrum spectrum(n, WindowKind::BlackmanHarris7, 0.0, PlanEffort::Measure);
+    SpectrumAverager averagers[2];
+    for (auto& averager : averagers)
+        averager.configure(AverageMode::Linear, 16, 1.0);
+    const SpectrumColumns columns({axis, axis == FrequencyAxis::Logarithmic ? 20.0 : 0.0, Rate / 2,
+                                   Columns},
+                                  spectrum.bins(), Rate / double(n));
+    const UnitScale scale{1.0, spectrum.window().enbwBins, Rate / double(n)};
+    std::vector<double> power(spectrum.bins()), reduced(Columns), shown(Columns);
+    for (auto _ : state) {
+        for (int c = 0; c < 2; ++c) {
+            spectrum.compute(volts[c], power);
+            averagers[c].add(power);
+            columns.reduce(averagers[c].result(), reduced);
+            binsInUnit(reduced, shown, SpectrumUnit::dBV, scale);
+            benchmark::DoNotOptimize(shown.data());
+        }
+    }
+}
+
+// The power spectrum of one channel of n points, with its window.
+struct ChannelSpectrum {
+    WindowShape window;
+    std::vector<double> power;
+};
+
+ChannelSpectrum channelSpectrum(std::size_t n)
+{
+    PowerSpectrum spectrum(n, WindowKind::BlackmanHarris7, 0.0, PlanEffort::Estimate);
+    std::vector<double> power(spectrum.bins());
+    spectrum.compute(channel(n, 1), power);
+    return {spectrum.window(), std::move(power)};
+}
+
+void BM_HarmonicAnalysis(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const ChannelSpectrum s = channelSpectrum(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(analyseHarmonics(s.power, Rate, n, s.window, 20, 20000, false));
+}
+
+void BM_HighestPeak(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const ChannelSpectrum s = channelSpectrum(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(highestPeak(s.power, Rate / double(n), s.window, 0, Rate / 2));
+}
+
+BENCHMARK(BM_SpectrumUpdateTwoChannels)
+    ->ArgNames({"n", "log"})
+    ->Args({65536, 0})
+    ->Args({65536, 1})
+    ->Args({1048576, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HarmonicAnalysis)->Arg(65536)->Arg(1048576)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HighestPeak)->Arg(65536)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "analysis/fft.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace analysis {
+namespace {
+
+// FFTW's planner and plan destruction share global state; execution does not.
+std::mutex& plannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void checkSizes(std::size_t n, std::size_t inSize, std::size_t outSize)
+{
+    if (inSize != n || outSize != n / 2 + 1)
+        throw std::invalid_argument("transform of " + std::to_string(n) + " points given " +
+                                    std::to_string(inSize) + " samples and " +
+                                    std::to_string(outSize) + " bins");
+}
+
+template <typename T>
+struct FftwDeleter {
+    void operator()(T* p) const { fftw_free(p); }
+};
+template <typename T>
+using FftwArray = std::unique_ptr<T[], FftwDeleter<T>>;
+
+template <typename T>
+FftwArray<T> allocate(std::size_t count)
+{
+    FftwArray<T> array(static_cast<T*>(fftw_malloc(sizeof(T) * count)));
+    if (!array)
+        throw std::bad_alloc();
+    return array;
+}
+
+class FftwTransform final : public RealTransform {
+public:
+    FftwTransform(std::size_t n, PlanEffort effort)
+        : n_(n), in_(allocate<double>(n)), out_(allocate<fftw_complex>(n / 2 + 1))
+    {
+        const unsigned flags = effort == PlanEffort::Measure ? FFTW_MEASURE : FFTW_ESTIMATE;
+        std::lock_guard lock(plannerMutex());
+        plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(n), in_.get(), out_.get(), flags);
+        if (!plan_)
+            throw std::runtime_error("FFTW made no plan for " + std::to_string(n) + " points");
+    }
+
+    ~FftwTransform() override
+    {
+        std::lock_guard lock(plannerMutex());
+        fftw_destroy_plan(plan_);
+    }
+
+    FftwTransform(const FftwTransform&) = delete;
+    FftwTransform& operator=(const FftwTransform&) = delete;
+
+    std::size_t size() const override { return n_; }
+
+    void forward(std::span<const double> in, std::span<std::complex<double>> out) override
+    {
+        checkSizes(n_, in.size(), out.size());
+        // std::complex<double> has fftw_complex's layout (FFTW's manual guarantees the cast).
+        auto* outArray = reinterpret_cast<fftw_complex*>(out.data());
+        // The new-array form needs the planned arrays' alignment; other arrays go through ours.
+        const bool inAligned = fftw_alignment_of(const_cast<double*>(in.data())) ==
+                               fftw_alignment_of(in_.get());
+        const bool outAligned = fftw_alignment_of(reinterpret_cast<double*>(outArray)) ==
+                                fftw_alignment_of(reinterpret_cast<double*>(out_.get()));
+        // An out-of-place real-to-complex transform leaves its input as it was.
+        double* source = inAligned ? const_cast<double*>(in.data()) : in_.get();
+        if (!inAligned)
+            std::copy(in.begin(), in.end(), in_.get());
+        fftw_complex* target = outAligned ? outArray : out_.get();
+        fftw_execute_dft_r2c(plan_, source, target);
+        if (!outAligned)
+            std::copy_n(reinterpret_cast<const std::complex<double>*>(out_.get()), out.size(),
+                        out.begin());
+    }
+
+private:
+    std::size_t n_;
+    FftwArray<double> in_;
+    FftwArray<fftw_complex> out_;
+    fftw_plan plan_ = nullptr;
+};
+
+class DftTransform final : public RealTransform {
+public:
+    explicit DftTransform(std::size_t n) : n_(n), twiddle_(n)
+    {
+        // Angles reduced to [0, 2 pi) exactly, through the index k*m mod n.
+        for (std::size_t i = 0; i < n; ++i)
+            twiddle_[i] = std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(i) /
+                                              static_cast<double>(n));
+    }
+
+    std::size_t size() const override { return n_; }
+
+    void forward(std::span<const double> in, std::span<std::complex<double>> out) override
+    {
+        checkSizes(n_, in.size(), out.size());
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            std::complex<double> sum = 0.0;
+            for (std::size_t m = 0; m < n_; ++m)
+                sum += in[m] * twiddle_[(k * m) % n_];
+            out[k] = sum;
+        }
+    }
+
+private:
+    std::size_t n_;
+    std::vector<std::complex<double>> twiddle_;
+};
+
+void checkTransformSize(std::size_t n)
+{
+    if (n < 2 || n % 2 != 0 || n > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::invalid_argument("a real transform needs an even size of at least 2, not " +
+                                    std::to_string(n));
+}
+
+}  // namespace
+
+std::unique_ptr<RealTransform> makeFftwTransform(std::size_t n, PlanEffort effort)
+{
+    checkTransformSize(n);
+    return std::make_unique<FftwTransform>(n, effort);
+}
+
+std::unique_ptr<RealTransform> makeDftTransform(std::size_t n)
+{
+    checkTransformSize(n);
+    return std::make_unique<DftTransform>(n);
+}
+
+}  // namespace analysis

@@ -1,0 +1,60 @@
+#pragma once
+// Distortion and noise figures of one channel's power spectrum: the fundamental, its harmonics
+// H2..H10, THD, THD+N, SINAD, SNR, ENOB, SFDR and the noise floor within a band.
+
+#include "analysis/windowfunction.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace analysis {
+
+// A figure, or why there is none: "no fundamental", "clipped", "empty band", "H7 above fs/2",
+// "H7 above band", "H2 within the fundamental's lobe", "no harmonic in band", "no noise",
+// "no noise bins", "no spur".
+struct Reading {
+    std::optional<double> value;
+    std::string reason;
+
+    static Reading of(double v) { return {v, {}}; }
+    static Reading missing(std::string why) { return {std::nullopt, std::move(why)}; }
+};
+
+struct HarmonicLevel {
+    int order = 0;             // 2 .. 10
+    double frequencyHz = 0.0;  // order times the fundamental's frequency
+    Reading powerV2;           // the harmonic's mean square
+    Reading dBc;               // relative to the fundamental
+};
+
+struct HarmonicResult {
+    Reading fundamentalHz;
+    Reading fundamentalV2;  // the fundamental's mean square (V^2)
+    Reading thdDb;          // 10 log10(sum of the harmonics' power / fundamental's), in the band
+    Reading thdPercent;     // 100 sqrt(that ratio)
+    Reading thdnDb;         // everything in the band but the fundamental, relative to it
+    Reading sinadDb;        // -thdnDb
+    Reading snrDb;          // fundamental over the noise without the harmonics
+    Reading enob;           // (SINAD - 1.76 dB) / 6.02 dB
+    Reading sfdrDb;         // fundamental over the highest other component in the band
+    std::array<HarmonicLevel, 9> harmonics;  // H2 .. H10
+    Reading noisePerBinV2;                   // mean power of a bin holding only noise
+    Reading noiseDensityV2PerHz;             // the same per hertz, one-sided
+};
+
+// power: n/2+1 bins from PowerSpectrum of n points at sampleRate. The band is clipped to
+// [0, sampleRate/2]. The fundamental is the highest peak in the band, if it stands at least
+// 20 dB above the band's median bin. Noise and distortion are summed over the bins outside the
+// fundamental's main lobe themselves (not the total less the fundamental, which cancels to
+// nothing at 24 bits); the bins under the fundamental's lobe count with the mean noise of the
+// others. DC's lobe is never noise. Harmonics above the band are skipped ("H7 above fs/2",
+// "H7 above band"). With `clipped`, the fundamental and the noise floor are given and every
+// distortion figure says "clipped". A window's leakage sets the lowest floor it can show.
+HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate, std::size_t n,
+                                const WindowShape& window, double bandLowHz, double bandHighHz,
+                                bool clipped);
+
+}  // namespace analysis
