@@ -55,8 +55,8 @@ TEndSignals::TEndSignals(QObject *parent) : QObject(parent)
 {
     static const bool caught = CatchEndSignals();
     if (!caught) return;
-    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TEndSignals::ReadPipe);
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &TEndSignals::ReadPipe);
 }
 
 void TEndSignals::ReadPipe()

@@ -5,7 +5,6 @@
 #include <functional>
 
 class QEvent;
-class QSocketNotifier;
 
 // SIGTERM, SIGHUP and SIGINT (the desktop's logout, a shutdown, a terminal that closes, Ctrl+C)
 // as a Qt signal on the GUI thread. The handler only writes the signal's number into a pipe
@@ -26,8 +25,6 @@ class TEndSignals : public QObject
 
   private:
     void ReadPipe();
-
-    QSocketNotifier *notifier_ = nullptr;
 };
 
 // The session manager's end of the desktop session reaches the program as a Quit event to the
