@@ -9,6 +9,7 @@
 // through the settings file, as a user would leave it.
 #include "app/mainmenu.h"
 #include "app/program.h"
+#include "platform/devicekey.h"
 #include "platform/inifile.h"
 #include "platform/sim/generatorbackend.h"
 #include "platform/sim/scriptedbackend.h"
@@ -124,7 +125,7 @@ QString WriteSettings(const QTemporaryDir &dir, const QString &device, bool long
     for (int n = 0; n < 3; ++n)
         ini.WriteBool(QStringLiteral("TUVOSET%1").arg(n), QStringLiteral("AutoSampleRate"), false);
     if (longestScreen) ini.WriteInteger(QStringLiteral("TUVOSET0"), QStringLiteral("timeBidx"), 10);
-    const QString prefix = KeyPrefix(device);
+    const QString prefix = DeviceKeyPrefix(device);
     ini.WriteInteger(SoundSection, prefix + "db", 16);
     ini.WriteInteger(SoundSection, prefix + "sf", Rate);
     ini.UpdateFile();

@@ -13,6 +13,7 @@
 #include "dialogs/helptopics.h"
 #include "dialogs/iodia.h"
 #include "dialogs/udcoffset.h"
+#include "mixer/mixutil420mixu.h"
 #include "platform/inifile.h"
 #include "screen/Tuvodia1.h"
 #include "screen/blinkbm.h"
@@ -165,31 +166,37 @@ void TTuvoForm::FormHide()
 
 void TTuvoForm::FormClose()
 {
-    // The timer must not restart capture while the messages below are open.
+    // The timer must not restart capture while the close goes on.
     scope_.acquisition.acqEnabled = false;
-    QStringList errors;
-    const QString soundError = capture_.CloseSound();
-    if (!soundError.isEmpty()) errors << soundError;
-    try {
-        settings_.SaveSettings();
-    } catch (const EIniError &e) {
-        const QString text = QString::fromStdString(e.what());
-        if (!errors.contains(text)) errors << text;
-    }
-    activatedOnce = false;
     closed_ = true;
+    activatedOnce = false;
+    // Each section is saved even when another one failed; the levels go back before anything
+    // that could wait for the user.
+    QStringList errors = {capture_.CloseSound(), TrySave([this] { settings_.SaveSettings(); }),
+                          mixu_ ? mixu_->CloseMixer() : QString()};
+    // The sections share one file, whose failure would come once for each.
+    errors.removeAll(QString());
+    errors.removeDuplicates();
     if (!errors.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Tuvo"),
-                              QStringLiteral("The settings could not be saved.\n\n") +
-                                  errors.join(QLatin1Char('\n')));
+        const QString text =
+            QStringLiteral("The settings could not be saved.\n\n") + errors.join(QLatin1Char('\n'));
+        if (unattended_)
+            qWarning("%s", qUtf8Printable(text));
+        else
+            QMessageBox::critical(this, QStringLiteral("Tuvo"), text);
     }
     emit Closed();
 }
 
 void TTuvoForm::SaveSettings()
 {
-    engine_.SaveSoundSettings();
     settings_.SaveSettings();
+}
+
+void TTuvoForm::CloseUnattended()
+{
+    unattended_ = true;
+    close();
 }
 
 bool TTuvoForm::event(QEvent *event)

@@ -57,9 +57,11 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     // The hidden mixer window, created right after this one.
     void SetMixer(Tmixu *mixu) { mixu_ = mixu; }
 
-    // Writes the sound engine's section and the window's sections as closing does, while
-    // everything goes on; throws EIniError.
+    // Writes the window's sections as closing does, while everything goes on; throws EIniError.
     void SaveSettings();
+    // Closes as the user's close does, for an end with nobody there to answer (an end signal,
+    // the session's end): no window opens, a failure to save goes to stderr.
+    void CloseUnattended();
 
     void FormActivate();
     void DockScreen() { dock_.DockScreen(); }
@@ -205,5 +207,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     TExportCommands exports_{this};
     // False until the end of the first activation and again once the window closes.
     bool activatedOnce = false;
+    // Set once the close has begun: nothing may start capture or open the mixer again.
     bool closed_ = false;
+    bool unattended_ = false;
 };

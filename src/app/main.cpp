@@ -5,8 +5,14 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char **argv)
 {
+    // When the reader of the program's output has gone, a write fails instead of ending the
+    // program, which then could neither save nor put the recording levels back.
+    std::signal(SIGPIPE, SIG_IGN);
+
     const QByteArray platform = PreferredPlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"),
                                                   qgetenv("QT_QPA_PLATFORM"));
     if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);

@@ -17,8 +17,22 @@
 
 #include <QApplication>
 
+namespace {
+
+// The sections share one file, so one failure to write it comes once for each: it is shown once.
+void WarnOfFailures(QStringList errors)
+{
+    errors.removeAll(QString());
+    errors.removeDuplicates();
+    for (const QString &error : errors)
+        qWarning("%s", qUtf8Printable(error));
+}
+
+} // namespace
+
 TProgram::TProgram(TSoundEngine &engine, const QString &settingsPath, MixerOpener mixerOpener)
-    : settingsPath_(settingsPath), form_(std::make_unique<TTuvoForm>(engine, settingsPath))
+    : engine_(engine), settingsPath_(settingsPath),
+      form_(std::make_unique<TTuvoForm>(engine, settingsPath))
 {
     TTuvoForm *owner = form_.get();
     if (!mixerOpener) {
@@ -56,25 +70,27 @@ TProgram::~TProgram()
 
 void TProgram::SaveSettings()
 {
-    try {
-        form_->SaveSettings();
-        mixu_->SaveMixOn(settingsPath_);
-    } catch (const EIniError &e) {
-        qWarning("%s", e.what());
-    }
+    WarnOfFailures({TrySave([this] { engine_.SaveSoundSettings(); }),
+                    TrySave([this] { form_->SaveSettings(); }),
+                    TrySave([this] { mixu_->SaveMixOn(settingsPath_); })});
 }
 
 void TProgram::EndWithoutWindows()
 {
-    SaveSettings();
-    mixu_->CloseMixer();
+    WarnOfFailures({TrySave([this] { engine_.SaveSoundSettings(); }),
+                    TrySave([this] { form_->SaveSettings(); }), mixu_->CloseMixer()});
 }
 
 int RunProgram(QApplication &app, TProgram &program)
 {
     TTuvoForm &form = program.Form();
     const TEndSignals endSignals;
-    QObject::connect(&endSignals, &TEndSignals::Received, &form, &QWidget::close);
+    // A signal during the user's close also ends the wait on its message.
+    QObject::connect(&endSignals, &TEndSignals::Received, &form, [&form] {
+        form.CloseUnattended();
+        QCoreApplication::quit();
+    });
+    const TSessionQuit sessionEnd(app, [&form] { form.CloseUnattended(); });
     // Direct: the session manager may end the process right after the request.
     QObject::connect(
         &app, &QGuiApplication::commitDataRequest, &form, [&program] { program.SaveSettings(); },

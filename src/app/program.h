@@ -25,7 +25,8 @@ class TProgram
     ~TProgram();
 
     // Writes every section of the settings file while the program goes on, as the session's
-    // end asks; failures go to stderr, since no window may open then.
+    // end asks, each one also when another failed; failures go to stderr, since no window may
+    // open then.
     void SaveSettings();
     // For an end that closes no window and runs no destructor (Qt's exit() when the display
     // goes away): the settings are written and the mixer's levels put back, nothing else.
@@ -36,6 +37,7 @@ class TProgram
     const TTuvoDialogs &Dialogs() const { return dialogs_; }
 
   private:
+    TSoundEngine &engine_;
     const QString settingsPath_;
     // Declared first, so that it is destroyed after the main window.
     std::unique_ptr<Tmixu> mixu_;
@@ -45,8 +47,9 @@ class TProgram
 };
 
 // Shows the main window and runs the event loop until the program ends: by the user's close,
-// by SIGTERM, SIGHUP or SIGINT (which close the window the same way), or by exit() inside Qt.
-// The desktop session's end saves the settings. The result is the exit status.
+// by SIGTERM, SIGHUP or SIGINT or the end of the desktop session (which close the window the
+// same way, but with nobody there to answer a window), or by exit() inside Qt. The session's
+// request to save data saves the settings. The result is the exit status.
 int RunProgram(QApplication &app, TProgram &program);
 
 // Under a Wayland session the program cannot place its windows, so it asks for X11 (XWayland)

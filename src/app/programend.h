@@ -2,32 +2,45 @@
 
 #include <QObject>
 
-#include <array>
-#include <csignal>
 #include <functional>
 
-class QSocketNotifier;
+class QEvent;
 
 // SIGTERM, SIGHUP and SIGINT (the desktop's logout, a shutdown, a terminal that closes, Ctrl+C)
 // as a Qt signal on the GUI thread. The handler only writes the signal's number into a pipe
-// that the event loop watches; everything else happens there. One instance at a time.
+// that the event loop watches while an instance lives; everything else happens there. One
+// instance at a time.
+// The first instance installs the handler for the rest of the process: a signal during the
+// teardown after the event loop has ended changes nothing. A signal that the program was
+// started with ignored (nohup, a background job) stays ignored.
 class TEndSignals : public QObject
 {
     Q_OBJECT
 
   public:
     explicit TEndSignals(QObject *parent = nullptr);
-    ~TEndSignals() override; // the handlers that were there before come back
 
   signals:
     void Received(int signal);
 
   private:
     void ReadPipe();
+};
 
-    int fds_[2] = {-1, -1};
-    QSocketNotifier *notifier_ = nullptr;
-    std::array<struct sigaction, 3> previous_{};
+// The session manager's end of the desktop session reaches the program as a Quit event to the
+// application, which then closes every window. While an instance lives, such an event first
+// runs its function.
+class TSessionQuit : public QObject
+{
+  public:
+    TSessionQuit(QObject &application, std::function<void()> beforeQuit);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    QObject &application_;
+    std::function<void()> beforeQuit_;
 };
 
 // Qt ends the process through exit() when its display goes away: no window closes then, and

@@ -31,6 +31,8 @@ void TTuvoForm::RunWithCaptureStopped(const std::function<void()> &runDialog)
     scope_.acquisition.acqEnabled = false;
     if (runner.running()) runner.SetRunning(false);
     runDialog();
+    // An end signal may have closed the window meanwhile; then nothing starts again.
+    if (closed_) return;
     // Capture starts afterwards even if it was stopped before or the dialog was cancelled.
     scope_.acquisition.StartCaptureIfStopped();
 }
@@ -50,6 +52,8 @@ void TTuvoForm::AudioInDevice1Click()
             QMessageBox::warning(this, QStringLiteral("Tuvo"), QString::fromUtf8(e.what()));
         }
         before = devices.InDevice();
+        // An end signal may have come while the warning was open.
+        if (closed_) return;
         dialog->SetDeviceIndex(before == NoDevice ? -1 : before);
         const bool accepted = dialog->exec() == QDialog::Accepted;
         // OK with no entry marked keeps the device.
@@ -58,6 +62,7 @@ void TTuvoForm::AudioInDevice1Click()
         if (accepted || deviceGone) scope_.autoRate.ClearCache();
         UpdateStatusPanels(); // also after Cancel: the device may be another one now
     });
+    if (closed_) return;
     if (deviceGone || devices.InDevice() != before) InputDeviceChanged();
 }
 

@@ -20,12 +20,7 @@ int TEngineCapture::StopCapture()
 
 QString TEngineCapture::CloseSound()
 {
-    try {
-        engine_.CloseSound();
-    } catch (const EIniError &e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
+    return TrySave([this] { engine_.CloseSound(); });
 }
 
 QString TEngineCapture::MMErrorText(int code) const

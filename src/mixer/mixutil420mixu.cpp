@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 
 #include <QtGlobal>
+#include <utility>
 
 namespace {
 
@@ -20,18 +21,16 @@ Tmixu::Tmixu(QString settingsFile, MixerOpener opener, QObject *parent)
 
 Tmixu::~Tmixu()
 {
-    CloseMixer();
+    // The program is ending and its windows are gone; stderr is the one place left.
+    if (const QString error = CloseMixer(); !error.isEmpty()) qWarning("%s", qUtf8Printable(error));
 }
 
-void Tmixu::CloseMixer()
+QString Tmixu::CloseMixer()
 {
-    try {
-        SaveMixOn(settingsFile);
-    } catch (const EIniError &e) {
-        // The program is ending and its windows are gone; stderr is the one place left.
-        qWarning("%s", e.what());
-    }
+    if (std::exchange(closed_, true)) return {};
+    const QString error = TrySave([this] { SaveMixOn(settingsFile); });
     mixer_.reset();
+    return error;
 }
 
 void Tmixu::SetMixOn(bool on)

@@ -27,10 +27,11 @@ class Tmixu : public QObject
   public:
     // Loads "MIXON" from `settingsFile`; `opener` opens the mixer when OpenMixer runs.
     Tmixu(QString settingsFile, MixerOpener opener, QObject *parent = nullptr);
-    // CloseMixer.
+    // CloseMixer, unless it ran already; a failure to save goes to stderr.
     ~Tmixu() override;
-    // Saves "MIXON", then destroys the model, which writes the controls back.
-    void CloseMixer();
+    // Saves "MIXON", then destroys the model, which writes the controls back; once only. The
+    // result is the failure to save, or empty.
+    QString CloseMixer();
 
     // Events; each is fired only when assigned. Assigning replaces the previous handler.
     std::function<void(Tmixu &sender)> InSelMixChange;
@@ -80,4 +81,5 @@ class Tmixu : public QObject
     bool FMixOn = true;
     bool FUsable = true; // the current device's mixer can be used (no mixer opened: the setting)
     uint32_t FWatchMask = 0;
+    bool closed_ = false;
 };

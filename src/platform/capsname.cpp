@@ -1,7 +1,9 @@
 #include "platform/capsname.h"
 
+#include "platform/devicekey.h"
+
+#include <QSet>
 #include <cstring>
-#include <set>
 
 namespace wave {
 
@@ -39,17 +41,20 @@ std::string OutputDeviceName(std::string_view name)
 
 void NumberAlikeNames(std::vector<std::string> &names)
 {
-    std::set<std::string> taken;
+    QSet<QString> taken;
+    const auto key = [](const std::string &shown) {
+        return DeviceKeyIdentity(QString::fromStdString(shown));
+    };
     for (std::string &name : names) {
         std::string shown = name.substr(0, FittingBytes(name, CapsNameBytes));
-        for (int n = 2; taken.contains(shown); ++n) {
+        for (int n = 2; taken.contains(key(shown)); ++n) {
             const std::string mark = " #" + std::to_string(n);
             shown = name.substr(0, FittingBytes(name, CapsNameBytes - mark.size()));
             while (shown.ends_with(' '))
                 shown.pop_back();
             shown += mark;
         }
-        taken.insert(shown);
+        taken.insert(key(shown));
         name = std::move(shown);
     }
 }

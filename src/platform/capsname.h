@@ -15,7 +15,8 @@ void CopyCapsName(char (&field)[32], std::string_view name);
 // a capabilities field.
 std::string OutputDeviceName(std::string_view name);
 
-// Makes the names of one direction's devices differ where a capabilities field shows them: a name
+// Makes the names of one direction's devices differ where a capabilities field shows them and
+// where the settings file keeps their values (DeviceKeyPrefix, without regard to case): a name
 // already taken gets " #2", " #3", ... after it (cut where needed). Each device's settings are
 // kept under its name, so two alike cards or two sources of one description would share them.
 void NumberAlikeNames(std::vector<std::string> &names);

@@ -23,11 +23,6 @@ void Trim(const QByteArray &text, qsizetype &begin, qsizetype &end)
     }
 }
 
-QString Fold(const QString &name)
-{
-    return name.toCaseFolded();
-}
-
 // Unlike QString::fromUtf8, keeps a U+FEFF at the start: a name or value that begins with one
 // must read back as written.
 QString FromUtf8(const QByteArray &text, qsizetype begin, qsizetype end)
@@ -39,7 +34,7 @@ QString FromUtf8(const QByteArray &text, qsizetype begin, qsizetype end)
 
 QString FoldBytes(const QByteArray &text, qsizetype begin, qsizetype end)
 {
-    return Fold(FromUtf8(text, begin, end));
+    return IniDocument::FoldedName(FromUtf8(text, begin, end));
 }
 
 bool IsQuote(char c)
@@ -90,6 +85,11 @@ QByteArray EncodeValue(const QString &value)
 }
 
 } // namespace
+
+QString IniDocument::FoldedName(const QString &name)
+{
+    return name.toCaseFolded();
+}
 
 IniDocument::IniDocument()
 {
@@ -185,17 +185,17 @@ QByteArray IniDocument::Serialize() const
 
 bool IniDocument::HasSection(const QString &section) const
 {
-    return sectionIndex_.contains(Fold(section));
+    return sectionIndex_.contains(FoldedName(section));
 }
 
 const IniDocument::Line *IniDocument::FindKey(const QString &section, const QString &key) const
 {
-    const auto s = sectionIndex_.constFind(Fold(section));
+    const auto s = sectionIndex_.constFind(FoldedName(section));
     if (s == sectionIndex_.cend()) {
         return nullptr;
     }
     const Section &sec = sections_[*s];
-    const auto k = sec.keys.constFind(Fold(key));
+    const auto k = sec.keys.constFind(FoldedName(key));
     return k == sec.keys.cend() ? nullptr : &sec.lines[*k];
 }
 
@@ -222,7 +222,7 @@ void IniDocument::SetValue(const QString &section, const QString &key, const QSt
     CheckKeyName(key);
     const QByteArray encoded = EncodeValue(value);
 
-    const QString folded = Fold(section);
+    const QString folded = FoldedName(section);
     auto s = sectionIndex_.constFind(folded);
     if (s == sectionIndex_.cend()) {
         // A new section goes to the end of the file, after a blank line.
@@ -240,7 +240,7 @@ void IniDocument::SetValue(const QString &section, const QString &key, const QSt
     }
 
     Section &sec = sections_[*s];
-    const QString foldedKey = Fold(key);
+    const QString foldedKey = FoldedName(key);
     const auto k = sec.keys.constFind(foldedKey);
     if (k != sec.keys.cend()) {
         Line &line = sec.lines[*k];

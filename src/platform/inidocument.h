@@ -25,6 +25,9 @@ class IniDocument
     // back as the same section or key.
     void SetValue(const QString &section, const QString &key, const QString &value);
 
+    // The form in which section and key names compare: equal forms are the same name.
+    static QString FoldedName(const QString &name);
+
   private:
     enum class Eol : uint8_t { None, Lf, CrLf };
     struct Line

@@ -4,6 +4,7 @@
 #include "platform/wholefile.h"
 
 #include <cerrno>
+#include <stdexcept>
 
 IniFile::IniFile(QString fileName, QChar decimalSeparator)
     : fileName_(std::move(fileName)), decimalSeparator_(decimalSeparator)
@@ -42,22 +43,33 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
 
 void IniFile::WriteInteger(const QString &section, const QString &key, int32_t value)
 {
-    doc_.SetValue(section, key, QString::number(value));
+    SetValue(section, key, QString::number(value));
 }
 
 void IniFile::WriteBool(const QString &section, const QString &key, bool value)
 {
-    doc_.SetValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    SetValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void IniFile::WriteFloat(const QString &section, const QString &key, double value)
 {
-    doc_.SetValue(section, key, FormatIniFloat(value, decimalSeparator_));
+    SetValue(section, key, FormatIniFloat(value, decimalSeparator_));
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    doc_.SetValue(section, key, value);
+    SetValue(section, key, value);
+}
+
+void IniFile::SetValue(const QString &section, const QString &key, const QString &value)
+{
+    try {
+        doc_.SetValue(section, key, value);
+    } catch (const std::invalid_argument &e) {
+        throw EIniError(QStringLiteral("Cannot save in the settings file \"%1\": %2")
+                            .arg(fileName_, QString::fromStdString(e.what()))
+                            .toStdString());
+    }
 }
 
 bool IniFile::SectionExists(const QString &section) const
@@ -80,4 +92,14 @@ void IniFile::UpdateFile()
                             .arg(fileName_, qt_error_string(error))
                             .toStdString());
     }
+}
+
+QString TrySave(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const EIniError &e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
 }

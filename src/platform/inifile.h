@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 // A failed save of a settings file; the message names the file and the system's reason.
@@ -13,6 +14,10 @@ class EIniError : public std::runtime_error
 {
     using runtime_error::runtime_error;
 };
+
+// Runs one save and gives its EIniError's message, or an empty text when it saved: the saves
+// after a failed one still run.
+QString TrySave(const std::function<void()> &save);
 
 // A settings file of the Windows INI kind. All reads and writes work on the copy in memory;
 // UpdateFile writes it back. Lines the program does not know stay as they were, byte for byte.
@@ -29,6 +34,8 @@ class IniFile
     double ReadFloat(const QString &section, const QString &key, double def) const;
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
 
+    // A name the file cannot hold throws EIniError, as a failed save does: no caller of a save
+    // has to know another error.
     void WriteInteger(const QString &section, const QString &key, int32_t value);
     void WriteBool(const QString &section, const QString &key, bool value);
     void WriteFloat(const QString &section, const QString &key, double value);
@@ -41,6 +48,8 @@ class IniFile
     void UpdateFile();
 
   private:
+    void SetValue(const QString &section, const QString &key, const QString &value);
+
     QString fileName_;
     QChar decimalSeparator_;
     IniDocument doc_;

@@ -1,5 +1,6 @@
 #include "sound/soundsettings.h"
 
+#include "platform/devicekey.h"
 #include "platform/inifile.h"
 
 #include <cmath>
@@ -65,13 +66,6 @@ int32_t StoredBits(const DeviceParams &record)
 
 } // namespace
 
-QString KeyPrefix(const QString &deviceName)
-{
-    QString prefix = deviceName.left(31);
-    prefix.replace(' ', '_').replace('[', '(').replace(']', ')');
-    return prefix;
-}
-
 void ReadSoundSection(const IniFile &ini, const TDeviceNameFn &deviceName, TBufferSettings &buffers,
                       TDeviceTable &devices)
 {
@@ -82,7 +76,7 @@ void ReadSoundSection(const IniFile &ini, const TDeviceNameFn &deviceName, TBuff
 
     for (unsigned d = 0; d < MaxDevices; ++d) {
         const QString inName = deviceName('I', d);
-        const QString in = KeyPrefix(inName);
+        const QString in = DeviceKeyPrefix(inName);
         if (in.isEmpty()) continue;
         const BitsAndSwap inBits = ReadBits(ini, in);
         const int32_t inRate = ReadRate(ini, in + "sf", DefaultRate);
@@ -95,7 +89,7 @@ void ReadSoundSection(const IniFile &ini, const TDeviceNameFn &deviceName, TBuff
 
         // An absent output device leaves the bare suffixes as keys.
         const QString outName = deviceName('O', d);
-        const QString out = KeyPrefix(outName);
+        const QString out = DeviceKeyPrefix(outName);
         const BitsAndSwap outBits = ReadBits(ini, out);
         const int32_t outRate = ReadRate(ini, out + "sf", DefaultRate);
         devices.SetOutFormat(d, outName, uint32_t(outRate), outBits.swap, outBits.bits, 2);
@@ -120,7 +114,7 @@ void WriteSoundSection(IniFile &ini, const TDeviceNameFn &deviceName,
     for (unsigned d = 0; d < MaxDevices; ++d) {
         const DeviceParams &inRec = devices.InParams[d];
         const DeviceParams &outRec = devices.OutParams[d];
-        const QString in = KeyPrefix(deviceName('I', d));
+        const QString in = DeviceKeyPrefix(deviceName('I', d));
         if (!in.isEmpty()) {
             ini.WriteInteger(SoundSection, in + "db", StoredBits(inRec));
             ini.WriteInteger(SoundSection, in + "sf", int32_t(inRec.Format.nSamplesPerSec));
@@ -129,7 +123,7 @@ void WriteSoundSection(IniFile &ini, const TDeviceNameFn &deviceName,
             ini.WriteFloat(SoundSection, in + "DCoR", inRec.DCOffsetR);
             ini.WriteBool(SoundSection, in + "DCoAuto", inRec.DCOffsetAuto);
         }
-        const QString out = KeyPrefix(deviceName('O', d));
+        const QString out = DeviceKeyPrefix(deviceName('O', d));
         if (!out.isEmpty()) {
             ini.WriteInteger(SoundSection, out + "db", StoredBits(outRec));
             ini.WriteInteger(SoundSection, out + "sf", int32_t(outRec.Format.nSamplesPerSec));

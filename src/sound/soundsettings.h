@@ -1,6 +1,6 @@
 #pragma once
 // The engine's section of the settings file: buffer counts and sizes and, per present device,
-// its parameter record under keys that begin with the device's product name.
+// its parameter record under keys that begin with the device's product name (DeviceKeyPrefix).
 #include "sound/deviceparams.h"
 
 #include <QString>
@@ -22,9 +22,6 @@ struct TBufferSettings
 
 // Product name of input ('I') or output ('O') device index, empty when there is none.
 using TDeviceNameFn = std::function<QString(char kind, unsigned index)>;
-
-// Key prefix of a product name: its first 31 characters, blanks as "_", "[" and "]" as "(" ")".
-QString KeyPrefix(const QString &deviceName);
 
 // Reads the section: out-of-range buffer values give their defaults, missing or unreadable keys
 // the defaults of their field; devices that are not present are skipped.

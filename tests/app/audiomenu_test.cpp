@@ -185,6 +185,28 @@ TEST_F(AudioProgramTest, TheDeviceDialogListsDevicesAnewAndKeepsTheChosenOne)
         << "kept for its return";
 }
 
+// Device names come from outside the program; each present device's values are saved at every
+// save of the sound section: the dialog's look for new devices and the close.
+TEST_F(AudioProgramTest, DeviceNamesAKeyCannotHoldAreSavedAtEverySaveAndTheLevelsGoBack)
+{
+    backend = std::make_shared<wave::ScriptedBackend>(
+        std::vector<wave::ScriptedBackend::Device>{{"Card A"}, {"Level=Line\r\n"},
+                                                   {";USB\u00a0Mic\u00a0"}},
+        std::vector<wave::ScriptedBackend::Device>{{"Speakers"}});
+    wave::InstallBackends({backend});
+    Start();
+    ChooseInputDevice(2);
+    Close();
+
+    EXPECT_EQ(card.levels(),
+              (std::vector<uint32_t>{ScriptedCard::MicLevel, 65535, ScriptedCard::CdLevel}));
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("MAIN", "InDev", {}), "2");
+    EXPECT_EQ(ini.ReadString("MIX", "MIXON", {}), "1");
+    for (const char *prefix : {"Card_A", "Level_Line__", "_USB\u00a0Mic_"})
+        EXPECT_TRUE(ini.ValueExists("SDSOUND", QString::fromUtf8(prefix) + "sf")) << prefix;
+}
+
 TEST_F(AudioProgramTest, ResettingTheSoundSystemLeavesTheRestartToTheWatchdog)
 {
     Start();

@@ -528,6 +528,22 @@ TEST_F(IniFileTest, FailedSaveNamesTheFileAndReasonAndKeepsTheOldFile)
     EXPECT_EQ(Entries(), QStringList());
 }
 
+// Whoever saves handles one error; a name the file cannot hold is reported like a failed write.
+TEST_F(IniFileTest, ANameTheFileCannotHoldFailsAsASaveDoesAndLaterSavesStillRun)
+{
+    const QString path = Path();
+    IniFile ini(path);
+    const QString error = TrySave([&] { ini.WriteInteger("SDSOUND", "Mic=1db", 16); });
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains("Mic=1db")) << error.toStdString();
+    EXPECT_EQ(TrySave([&] {
+                  ini.WriteInteger("MAIN", "InDev", 1);
+                  ini.UpdateFile();
+              }),
+              QString());
+    EXPECT_EQ(IniFile(path).ReadInteger("MAIN", "InDev", 0), 1);
+}
+
 TEST_F(IniFileTest, FullDiskLeavesTheOldFileAndNoTemporaryFile)
 {
     const QByteArray original = "[S]\nk=old\n";

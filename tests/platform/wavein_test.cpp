@@ -317,3 +317,14 @@ TEST(CapsName, AlikeNamesAreNumberedWhereTheFieldShowsThem)
                                                "USB PnP Sound Device Analog #2", "USB Audio #3",
                                                "USB Audio #2 #2"}));
 }
+
+// The settings file keeps a device's values under its name with blanks as "_" and without
+// regard to case: names it would take for the same are numbered too.
+TEST(CapsName, NamesThatShareASettingsKeyAreNumbered)
+{
+    std::vector<std::string> names{"Mic A", "Mic_A", "MIC A", "Mic=A",
+                                   "Звук",  "ЗВУК",  "Mic B", "Line\nIn", "Line\rIn"};
+    wave::NumberAlikeNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Mic A", "Mic_A #2", "MIC A #3", "Mic=A #4", "Звук",
+                                               "ЗВУК #2", "Mic B", "Line\nIn", "Line\rIn #2"}));
+}

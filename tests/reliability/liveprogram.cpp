@@ -1,6 +1,7 @@
 #include "liveprogram.h"
 
 #include "app/controlpanel.h"
+#include "platform/devicekey.h"
 #include "platform/inifile.h"
 #include "sound/soundsettings.h"
 
@@ -24,7 +25,7 @@ void writeSettings(const QString &path, const ProgramSettings &s)
         ini.WriteBool(QStringLiteral("TUVOSET%1").arg(n), QStringLiteral("AutoSampleRate"), false);
     ini.WriteInteger(SoundSection, QStringLiteral("IBUFFERS"), s.buffers);
     ini.WriteInteger(SoundSection, QStringLiteral("ISINWAVERAM2"), s.bufferSize);
-    const QString prefix = KeyPrefix(s.device);
+    const QString prefix = DeviceKeyPrefix(s.device);
     ini.WriteInteger(SoundSection, prefix + "db", s.bits);
     ini.WriteInteger(SoundSection, prefix + "sf", s.rate);
     ini.UpdateFile();

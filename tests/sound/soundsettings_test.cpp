@@ -1,4 +1,5 @@
 // The engine's settings section: ranges, defaults, key prefixes, shared and bare keys.
+#include "platform/devicekey.h"
 #include "platform/inifile.h"
 #include "sound/soundsettings.h"
 
@@ -129,7 +130,7 @@ TEST_F(SoundSettings, KeysCarryTheProductNameAsPrefix)
     EXPECT_EQ(in1.PhaseL, 3); // any integer factor is used as it is
     EXPECT_EQ(in1.PhaseR, -1);
     EXPECT_EQ(devices.OutParams[1].UserRate, 9000);
-    EXPECT_EQ(KeyPrefix("USB Audio [2]"), "USB_Audio_(2)");
+    EXPECT_EQ(DeviceKeyPrefix("USB Audio [2]"), "USB_Audio_(2)");
 
     const QString saved = Saved();
     EXPECT_TRUE(saved.contains("USB_Audio_(2)db=1016\n"));
@@ -138,6 +139,44 @@ TEST_F(SoundSettings, KeysCarryTheProductNameAsPrefix)
     EXPECT_TRUE(saved.contains("\nPhiL=3\n")); // bare keys are read but never written...
     EXPECT_FALSE(saved.contains("\nPhoL="));   // ...so none is added
     EXPECT_FALSE(saved.contains("\ndb="));
+}
+
+// Names come from outside the program (a card's product string, a sound server's description);
+// what a key cannot hold becomes "_", and the rest stays as keys always had it.
+TEST_F(SoundSettings, NamesFromOutsideGiveKeysThatSaveAndReadBack)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Mic=Line", "Mic_Line"},
+        {"Line\rIn", "Line_In"},
+        {"Line\nIn 2", "Line_In_2"},
+        {";Front", "_Front"},
+        {"Mid;dle", "Mid;dle"},
+        {"Tab\tinside", "Tab\tinside"},
+        {"\tTab first", "_Tab_first"},
+        {QString::fromUtf8("\u00a0Nbsp first"), "_Nbsp_first"},
+        {QString::fromUtf8("Nbsp last\u00a0"), "Nbsp_last_"},
+        {QString::fromUtf8("Nbsp\u00a0inside"), QString::fromUtf8("Nbsp\u00a0inside")},
+        {QString::fromUtf8("Микрофон Größe"), QString::fromUtf8("Микрофон_Größe")},
+        {"[Card] 2", "(Card)_2"},
+    };
+    inputs.clear();
+    outputs.clear();
+    for (const auto &[name, prefix] : cases)
+        inputs << name;
+    for (int d = 0; d < inputs.size(); ++d)
+        devices.InParams[size_t(d)].UserRate = 10000 + d;
+    Saved();
+
+    devices = TDeviceTable{};
+    Reload();
+    const IniFile ini(path, '.');
+    for (int d = 0; d < inputs.size(); ++d) {
+        const auto &[name, prefix] = cases[d];
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(DeviceKeyPrefix(name), prefix);
+        EXPECT_EQ(ini.ReadInteger(SoundSection, prefix + "usf", 0), 10000 + d);
+        EXPECT_EQ(devices.InParams[size_t(d)].UserRate, 10000 + d);
+    }
 }
 
 TEST_F(SoundSettings, DevicesOfTheSameNameShareTheirKeys)
