@@ -139,6 +139,15 @@ void TTuvoForm::FormActivate()
     c.UpdateUncalLabel();
 }
 
+void TTuvoForm::BscreennormalClick()
+{
+    if (!screen_) return;
+    // Docking fits the window's frame, which is known once the window is shown.
+    screen_->show();
+    DockScreen();
+    screen_->raise();
+}
+
 void TTuvoForm::SetDialogLanguage(QChar letter)
 {
     dialogs_.IOdialog->SetHelpBase(HelpAudioParameters);

@@ -130,7 +130,8 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void TBxposChange();
     void BillumClick();
     void BmagClick();
-    void BscreennormalClick() { DockScreen(); }
+    // Puts the screen window back over the placeholder, showing it again if the user closed it.
+    void BscreennormalClick();
 
     void End1Click() { close(); }
     void Comment1Click();
@@ -180,6 +181,9 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     void RunWithCaptureStopped(const std::function<void()> &runDialog);
     // Takes the mixer's notices and asserts the stored source and level again.
     void ActivateMixer();
+    // Selects the stored recording source at the stored level; the line input when none is
+    // stored.
+    void SelectStoredInput();
     void InputDeviceChanged();
     // Opens the input device's mixer anew (the previous one gets its volumes back) and gives it
     // the program's recording source and level.

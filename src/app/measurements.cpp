@@ -5,6 +5,7 @@
 #include "instrument/scopecontrol.h"
 #include "instrument/settingsfile.h"
 #include "dialogs/dialoglanguage.h"
+#include "dialogs/windowplacement.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -25,6 +26,20 @@ TMeasurements::TMeasurements(TScopeControl &control, TAcquisition &acquisition, 
 }
 
 TMeasurements::~TMeasurements() = default;
+
+namespace {
+const QPoint NeverPlaced(-1, -1);
+
+// Whether a window whose frame starts at `place` can be dragged by its title bar: a point
+// near its left end lies in the free part of some screen.
+bool TitleBarOnAScreen(QPoint place)
+{
+    const QPoint titleBar = place + QPoint(20, 10);
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(titleBar)) return true;
+    return false;
+}
+} // namespace
 
 void TMeasurements::RestoreWindow()
 {
@@ -56,13 +71,17 @@ void TMeasurements::ShowWindow(bool on)
 void TMeasurements::PlaceWindow()
 {
     const QPoint stored(settings_.MeasurementsLeft, settings_.MeasurementsTop);
-    // A place left on a screen that is no longer there is not used.
-    if (QGuiApplication::screenAt(stored + QPoint(20, 10))) {
+    if (stored != NeverPlaced && TitleBarOnAScreen(stored)) {
         window_->move(stored);
         return;
     }
-    const QRect main = mainWindow_->frameGeometry();
-    window_->move(main.right() + 8, main.top());
+    // First opening, or a place left on a screen that is no longer there: beside the main
+    // window, wholly on its screen.
+    window_->adjustSize();
+    const QScreen *screen = mainWindow_->screen();
+    if (!screen) return;
+    window_->move(PlaceBeside(mainWindow_->frameGeometry(), window_->frameGeometry().size(),
+                              screen->availableGeometry()));
 }
 
 void TMeasurements::TakePass(const TPassSamples &pass)

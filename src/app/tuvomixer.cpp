@@ -34,6 +34,14 @@ void TTuvoForm::ActivateMixer()
     mixu_->InSelMixChange = [this](Tmixu &) { InputSelectionChanged(); };
     mixu_->InVolMixChange = [this](TsrcCtr &control) { InputLevelChanged(control); };
     FillInputMenu(false);
+    SelectStoredInput();
+}
+
+void TTuvoForm::SelectStoredInput()
+{
+    if (!mixu_) return;
+    // No source chosen yet, or none while support was off: the line input. A source of -1
+    // would silence every source.
     if (window_.audioinchannel == -1) window_.audioinchannel = mixu_->FindLineSource();
     SelectInput(window_.audioinchannel);
 }
@@ -98,7 +106,7 @@ void TTuvoForm::ShowMixerSupport(bool on)
     menu_->WaveInChannel1->setEnabled(on);
     if (on) {
         menu_->MixerSupport1->setText(QStringLiteral("Mixer Support ON"));
-        SelectInput(window_.audioinchannel);
+        SelectStoredInput();
     } else {
         panel_->StatusBar1->Panel(2)->setText(InputPrefix + QStringLiteral("Windows Mixer"));
         menu_->MixerSupport1->setText(QStringLiteral("Mixer Support OFF"));

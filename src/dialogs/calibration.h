@@ -10,7 +10,7 @@
 // characters ("500", " 50", "  0", "1000").
 QString EichVoltageText(double mVrms);
 
-// A typed voltage: a decimal number with a point and an optional exponent, blanks around it
-// allowed. Anything else, and values of zero or below, give no value: such a voltage would
-// make every trace flat or upside down.
+// A typed voltage: a decimal number with a point or a comma and an optional exponent, blanks
+// around it allowed. Anything else, and values of zero or below, give no value: such a voltage
+// would make every trace flat or upside down.
 std::optional<double> ParseEichVoltage(const QString &text);

@@ -77,6 +77,31 @@ void KeepOnScreen(QWidget *window)
     if (inside != frame.topLeft()) window->move(inside);
 }
 
+QPoint PlaceBeside(const QRect &other, QSize size, const QRect &area)
+{
+    constexpr int gap = 8;
+    const int w = size.width(), h = size.height();
+    const QPoint sides[] = {
+        {other.right() + 1 + gap, other.top()},
+        {other.left() - gap - w, other.top()},
+        {other.left(), other.bottom() + 1 + gap},
+        {other.left(), other.top() - gap - h},
+    };
+    QPoint best;
+    qint64 leastCovered = -1;
+    for (const QPoint &side : sides) {
+        const QPoint inside(Inside(side.x(), w, area.left(), area.width()),
+                            Inside(side.y(), h, area.top(), area.height()));
+        const QRect covered = QRect(inside, size).intersected(other);
+        const qint64 coveredArea = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (leastCovered < 0 || coveredArea < leastCovered) {
+            best = inside;
+            leastCovered = coveredArea;
+        }
+    }
+    return best;
+}
+
 void KeepWindowsAboveScreen(QWidget *screenWindow)
 {
     new WindowsAboveScreen(screenWindow);

@@ -7,7 +7,6 @@
 #include "instrument/scopepanel.h"
 #include "instrument/scopescreen.h"
 #include "instrument/trigger.h"
-#include "platform/numtext.h"
 #include "sound/Soundd5.h"
 
 #include <new>
@@ -111,25 +110,26 @@ void TAcquisition::AcquisitionPass()
     const double vdiv1 = control_.VoltsPerDiv1();
     const double vdiv2 = control_.VoltsPerDiv2();
     bool show = true;
-    int32_t c = 0;
+    ScreenCut cut;
     if (timeBase > 0) {
         const Tsamplemem &source = s.triggCha1 ? *ch1 : *ch2;
         const TriggerHit hit =
             FindTrigger({source.Data(), static_cast<size_t>(source.Count())},
                         {10 * timeBase, s.triggCha1 ? vdiv1 : vdiv2, N, control_.sampleRate,
                          control_.EichFaktor_mVss, s.triggLev, s.triggSlopeP});
+        // The lamp tells a triggered screen from the automatic trigger's untriggered one.
+        panel_.SetLamp(Lamp::trigLed, hit.found);
         // In single-shot mode only a real trigger shows a screen.
         show = hit.found || (s.triggAuto && !s.triggdelaySingle);
-        panel_.SetLamp(Lamp::trigLed, show);
         if (s.triggdelaySingle) {
             if (!control_.singleArmed)
                 show = false;
             else if (show)
                 control_.SingleShotFired();
         }
-        c = hit.index - Round(s.triggdelayTime / T);
-        if (c <= 0) c = 0;
+        cut = CutBefore(hit.position, s.triggdelayTime / T);
     }
+    const int32_t c = cut.first;
 
     if (show && passListener_) {
         passListener_({{ch1->Data(), size_t(ch1->Count())},
@@ -146,8 +146,10 @@ void TAcquisition::AcquisitionPass()
     auto t = Tsamplemem::Create(N);
     if (!t) throw std::bad_alloc();
     float *time = t->Data();
+    // The time axis moves by the part of a sample by which the trigger point misses a sample,
+    // so a repeating signal crosses the level at the same place on every screen.
     for (int32_t d = 0; d < N; ++d)
-        time[d] = static_cast<float>((d * 1000) * T);
+        time[d] = static_cast<float>(((d - cut.fraction) * 1000) * T);
 
     const bool show1 = s.Cha1On;
     bool show2 = s.Cha2On;

@@ -22,7 +22,8 @@ struct TWindowSettings
     QString textFname = QStringLiteral("tuvodat.txt");
     QString SEPARATOR = QStringLiteral(",");
     QString Comment; // caption of the screen window
-    // The measurements window: open when the program last ended, and where it stood.
+    // The measurements window: open when the program last ended, and where it stood (-1, -1:
+    // never placed).
     bool MeasurementsOpen = false;
     int32_t MeasurementsLeft = -1;
     int32_t MeasurementsTop = -1;

@@ -1,5 +1,7 @@
 #include "platform/numtext.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -23,4 +25,16 @@ int Round(double v)
     if (r <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     if (r >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     return static_cast<int>(r);
+}
+
+std::optional<double> ParseDecimal(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[+-]?(\d+[.,]?\d*|[.,]\d+)([eE][+-]?\d+)?\s*$)"));
+    if (!number.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    // toDouble reads the C locale's point whatever the user's number settings.
+    const double value = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
 }

@@ -1,6 +1,7 @@
 // The program from start to end: defaults of a first start, what a second start brings back,
 // a settings file that cannot be written, the first live trace, the screen window that goes
-// along with the main window, and the dialogs the main window runs.
+// along with the main window and comes back after the user closed it, and the dialogs the
+// main window runs.
 #include "programfixture.h"
 
 #include "instrument/settingsfile.h"
@@ -265,6 +266,29 @@ TEST_F(ProgramTest, ScreenWindowGoesAlongWithTheMainWindowWhileDocked)
     Close();
 }
 
+TEST_F(ProgramTest, AClosedScreenWindowComesBackWithTheButtonAndAtTheNextStart)
+{
+    const auto docked = [this] {
+        const QWidget &screen = program->Screen();
+        const QWidget *placeholder = Panel().Platzhalter;
+        return screen.isVisible() && screen.frameGeometry() ==
+                                         QRect(placeholder->mapToGlobal(QPoint(0, 0)),
+                                               placeholder->size());
+    };
+    Start();
+    program->Screen().move(program->Screen().pos() + QPoint(50, 40)); // dragged by the user
+    program->Screen().close();                                        // its title-bar button
+    ASSERT_FALSE(program->Screen().isVisible());
+    Click(Panel().Bscreennormal);
+    EXPECT_TRUE(docked());
+
+    program->Screen().close();
+    Close();
+    Start();
+    EXPECT_TRUE(docked());
+    Close();
+}
+
 TEST_F(ProgramTest, CommentAndCalibrationDialogsChangeOnlyOnOk)
 {
     Start();
@@ -290,7 +314,19 @@ TEST_F(ProgramTest, CommentAndCalibrationDialogsChangeOnlyOnOk)
     Menu().Calibrate1->trigger();
     EXPECT_DOUBLE_EQ(Control().EichFaktor_mVss, 0.0876812408671319);
     EXPECT_EQ(Panel().Luncal->text(), ""); // calibrated at the present level
+
+    // A decimal comma as German and Russian users type it; the file keeps its point.
+    AnswerNextModal([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("EichmV")->setText("707,1");
+        dialog->findChild<QPushButton *>("OKBtn")->click();
+        // A refused number leaves the dialog open.
+        if (dialog->isVisible()) dialog->findChild<QPushButton *>("CancelBtn")->click();
+    });
+    Menu().Calibrate1->trigger();
+    EXPECT_NEAR(Control().EichFaktor_mVss, 0.0876812408671319 * 707.1 / 500, 1e-15);
     Close();
+    const QString stored = IniFile(path).ReadString("MAIN", "EichFaktor_mVss", {});
+    EXPECT_TRUE(stored.startsWith("0.1239") && !stored.contains(',')) << stored.toStdString();
 }
 
 } // namespace

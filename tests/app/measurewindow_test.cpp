@@ -1,6 +1,6 @@
 // The measurements window in the whole program on the signal generator: opened from the
-// options menu, its texts and units, the copy button, and its state and place kept in the
-// settings file across a restart.
+// options menu, its texts and units, the copy button, its state and place kept in the settings
+// file across a restart, and its first place beside the main window.
 #include "app/measurements.h"
 #include "app/measurewindow.h"
 #include "platform/inifile.h"
@@ -105,6 +105,32 @@ TEST_F(MeasurementsWindow, StateAndPlaceAreKeptInTheSettingsFile)
     EXPECT_FALSE(Window().isVisible());
     Close();
     EXPECT_EQ(Main("MeasurementsOpen"), "0");
+}
+
+TEST_F(MeasurementsWindow, FirstOpeningIsBesideTheMainWindowWhollyOnTheScreen)
+{
+    // No place stored yet, and a place on a screen that is no longer there.
+    for (const QPoint stored : {QPoint(-1, -1), QPoint(-5000, 4000)}) {
+        SCOPED_TRACE(stored.x());
+        {
+            IniFile ini(path);
+            ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("MeasurementsLeft"), stored.x());
+            ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("MeasurementsTop"), stored.y());
+            ini.WriteBool(QStringLiteral("MAIN"), QStringLiteral("MeasurementsOpen"), false);
+            ini.UpdateFile();
+        }
+        Start();
+        Menu().Measurements1->trigger();
+        ASSERT_TRUE(Window().isVisible());
+        const QRect area = Form().screen()->availableGeometry();
+        const QRect frame = Window().frameGeometry();
+        const QRect main = Form().frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+        EXPECT_FALSE(frame.intersects(main)) << frame.x() << "," << frame.y() << " beside "
+                                             << main.x() << "," << main.y() << " "
+                                             << main.width() << "x" << main.height();
+        Close();
+    }
 }
 
 } // namespace

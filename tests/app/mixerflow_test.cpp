@@ -109,6 +109,24 @@ TEST_F(MixerFlowTest, SupportOffIgnoresTheMixerAndOnAgainAssertsSourceAndLevel)
     EXPECT_EQ(IniFile(path).ReadString("MIX", "MIXON", {}), "1");
 }
 
+TEST_F(MixerFlowTest, SupportTurnedOnAfterADeviceChangeRecordsFromTheLineAtTheLevelHeld)
+{
+    // Another device is chosen while support is off: no source is chosen for its mixer yet.
+    Preset("MAIN", "FGinVolume", "50");
+    Start();
+    Menu().MixerSupport1->trigger();
+    Settle();
+    ChooseInputDevice(1);
+    Menu().MixerSupport1->trigger();
+    Settle();
+    EXPECT_EQ(Form().Settings().audioinchannel, 1);
+    EXPECT_EQ(card.device.values(card.selector), (States{0, 1, 0}));
+    EXPECT_EQ(card.levels(), (Levels{0, 32767, 0}));
+    ExpectEntries(sources, 1);
+    EXPECT_EQ(Status(2), "inp: Line In");
+    Close();
+}
+
 TEST_F(MixerFlowTest, ClosingGivesTheSilencedSourcesBackAndKeepsTheChoiceForTheNextStart)
 {
     Start();

@@ -26,14 +26,15 @@ TEST(Calibration, VoltageTextIsRightAlignedInThreeCharacters)
         EXPECT_EQ(EichVoltageText(c.mV), c.text) << c.mV;
 }
 
-TEST(Calibration, ParsesOnlyPositiveDecimalNumbers)
+TEST(Calibration, ParsesOnlyPositiveDecimalNumbersWithAPointOrAComma)
 {
     const struct
     {
         const char *text;
         double value; // 0: refused
     } cases[] = {{"707.1", 707.1}, {"1e3", 1000},  {"  50", 50},  {"500 ", 500}, {".5", 0.5},
-                 {"5.", 5},        {"+2E-1", 0.2}, {"500 mV", 0}, {"500,", 0},   {"5,5", 0},
+                 {"5.", 5},        {"+2E-1", 0.2}, {"500 mV", 0}, {"500,", 500}, {"5,5", 5.5},
+                 {"707,1", 707.1}, {",5", 0.5},    {"5,5,5", 0},  {"0,0", 0},    {"-0,5", 0},
                  {"0", 0},         {"-3", 0},      {"0.0e5", 0},  {"", 0},       {"  ", 0},
                  {"e3", 0},        {"1e", 0},      {"inf", 0},    {"nan", 0},    {"1e400", 0},
                  {"0x10", 0},      {"1 000", 0}};
@@ -75,7 +76,7 @@ TEST_F(EichDialog, RefusedTextKeepsTheDialogOpenWithTheTextAsTyped)
 {
     dlg.SetCalVoltage(500);
     dlg.show();
-    for (const char *bad : {"500 mV", "500,", "0", "-1"}) {
+    for (const char *bad : {"500 mV", "5,5,5", "0", "-1"}) {
         Enter(bad);
         QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_TRUE(dlg.isVisible()) << bad;

@@ -1,4 +1,5 @@
-// Dialogs and the help window open above the floating screen window and wholly on the screen.
+// Dialogs and the help window open above the floating screen window and wholly on the screen;
+// a window placed beside another.
 #include "dialogs/helpwindow.h"
 #include "dialogs/windowplacement.h"
 
@@ -72,6 +73,34 @@ TEST_F(WindowPlacement, WindowsOfADialogStayAboveTheirDialogAndTheMainWindowIsLe
     QDialog later(&mainWindow);
     later.show();
     EXPECT_NE(TransientParentOf(later), screenWindow->windowHandle());
+}
+
+TEST(PlaceBeside, TakesTheFirstSideWithRoomElseCoversLeast)
+{
+    const QRect area(0, 30, 1000, 700); // a panel along the top edge
+    const QSize size(300, 200);
+    const struct
+    {
+        const char *name;
+        QRect other;
+        QPoint place;
+    } cases[] = {
+        {"right", {100, 100, 500, 300}, {608, 100}},
+        {"left", {400, 100, 500, 300}, {92, 100}},
+        {"below", {100, 100, 800, 300}, {100, 408}},
+        {"above", {100, 400, 800, 300}, {100, 192}},
+        // At the area's edges the side's place slides along the other window, into the area.
+        {"right, slid up", {100, 600, 500, 100}, {608, 530}},
+        {"below, slid into the area", {-200, 100, 1150, 300}, {0, 408}},
+        {"left of a window above the area", {600, 0, 400, 300}, {292, 30}},
+        // No side has room: the least covered place.
+        {"no room", {50, 80, 900, 500}, {50, 530}},
+    };
+    for (const auto &c : cases) {
+        const QPoint place = PlaceBeside(c.other, size, area);
+        EXPECT_EQ(place, c.place) << c.name;
+        EXPECT_TRUE(area.contains(QRect(place, size))) << c.name;
+    }
 }
 
 } // namespace

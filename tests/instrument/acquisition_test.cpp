@@ -12,7 +12,11 @@ constexpr int kFrames = TAcquisition::kAcqSamples / 2;
 constexpr int kRate = 48000;
 // At 20 us/div and 48 kHz a screen holds 12 samples; the search runs from 16346 to 16370.
 constexpr int kScreen = 12;
-constexpr int kEdge = 16350; // where channel 1 rises through zero
+// Channel 1 rises through zero a quarter sample before kEdge: the screen starts at the sample
+// before, and its time axis moves by the rest of that sample.
+constexpr int kEdge = 16350;
+constexpr int kFirst = kEdge - 1;
+constexpr double kShift = 0.75;
 
 class Pass : public ::testing::Test
 {
@@ -29,7 +33,7 @@ class Pass : public ::testing::Test
         left.resize(kFrames);
         right.resize(kFrames);
         for (int i = 0; i < kFrames; ++i) {
-            left[i] = static_cast<float>(0.001 * (i - kEdge + 1)); // first above 0 at kEdge
+            left[i] = static_cast<float>(0.04 * (i - kEdge) + 0.01);
             right[i] = static_cast<float>(0.01 * (i % 7) - 0.02);
         }
         Capture();
@@ -72,11 +76,11 @@ TEST_F(Pass, CutsOneScreenAtTheTrigger)
 {
     scope.acquisition.AcquisitionPass();
     EXPECT_EQ(control.cur.VperDia, kScreen);
-    EXPECT_EQ(screen.ch1, Screen(left, kEdge, Gain1()));
-    EXPECT_EQ(screen.ch2, Screen(right, kEdge, Gain2()));
+    EXPECT_EQ(screen.ch1, Screen(left, kFirst, Gain1()));
+    EXPECT_EQ(screen.ch2, Screen(right, kFirst, Gain2()));
     ASSERT_EQ(screen.time.size(), size_t(kScreen));
     for (int d = 0; d < kScreen; ++d)
-        EXPECT_EQ(screen.time[d], static_cast<float>(d * 1000 * (1.0 / kRate)));
+        EXPECT_FLOAT_EQ(screen.time[d], static_cast<float>((d - kShift) * 1000 / kRate));
     EXPECT_TRUE(panel.lamps[Lamp::trigLed]);
 
     const ScaleCall &s = screen.scale;
@@ -98,13 +102,13 @@ TEST_F(Pass, ChannelSwitches)
     control.SetCha2inv(true);
     scope.acquisition.AcquisitionPass();
     EXPECT_EQ(screen.ch1, zeros);
-    EXPECT_EQ(screen.ch2, Screen(right, kEdge, -Gain2()));
+    EXPECT_EQ(screen.ch2, Screen(right, kFirst, -Gain2()));
 
     control.SetCha1gnd(false);
     control.SetCha2gnd(true);
     control.SetCha1inv(true);
     scope.acquisition.AcquisitionPass();
-    EXPECT_EQ(screen.ch1, Screen(left, kEdge, -Gain1()));
+    EXPECT_EQ(screen.ch1, Screen(left, kFirst, -Gain1()));
     EXPECT_EQ(screen.ch2, zeros);
 
     control.SetCha2gnd(false);
@@ -113,12 +117,12 @@ TEST_F(Pass, ChannelSwitches)
     control.SetCha2On(false); // still acquired and scaled, just not drawn
     scope.acquisition.AcquisitionPass();
     EXPECT_FALSE(screen.scale.show2);
-    EXPECT_EQ(screen.ch2, Screen(right, kEdge, Gain2()));
+    EXPECT_EQ(screen.ch2, Screen(right, kFirst, Gain2()));
 
     control.SetAdd12(true);
     scope.acquisition.AcquisitionPass();
-    std::vector<float> sum = Screen(left, kEdge, Gain1());
-    const std::vector<float> ch2 = Screen(right, kEdge, Gain2());
+    std::vector<float> sum = Screen(left, kFirst, Gain1());
+    const std::vector<float> ch2 = Screen(right, kFirst, Gain2());
     for (int i = 0; i < kScreen; ++i)
         sum[i] = static_cast<float>(double(sum[i]) + ch2[i]);
     EXPECT_EQ(screen.ch1, sum);
@@ -129,12 +133,13 @@ TEST_F(Pass, ChannelSwitches)
 TEST_F(Pass, TriggerOnChannel2FallingSlope)
 {
     for (int i = 0; i < kFrames; ++i)
-        right[i] = static_cast<float>(-0.0002 * (i - 16360)); // first below 0 at 16361
+        right[i] = static_cast<float>(-0.01 * (i - 16360) - 0.005); // through 0 at 16359.5
     Capture();
     control.SetTriggCha2(true);
     control.SetTriggSlopeP(false);
     scope.acquisition.AcquisitionPass();
-    EXPECT_EQ(screen.ch1, Screen(left, 16361, Gain1()));
+    EXPECT_EQ(screen.ch1, Screen(left, 16359, Gain1()));
+    EXPECT_FLOAT_EQ(screen.time[1], static_cast<float>(0.5 * 1000 / kRate));
     EXPECT_FALSE(screen.scale.triggCha1);
     EXPECT_FALSE(screen.scale.slopeP);
 }
@@ -143,7 +148,7 @@ TEST_F(Pass, DelayMovesTheStartBackToZeroAtMost)
 {
     control.SetTriggdelayTime(3.0 / kRate);
     scope.acquisition.AcquisitionPass();
-    EXPECT_EQ(screen.ch1, Screen(left, kEdge - 3, Gain1()));
+    EXPECT_EQ(screen.ch1, Screen(left, kFirst - 3, Gain1()));
     EXPECT_DOUBLE_EQ(screen.scale.delayMs, 3000.0 / kRate);
 
     control.SetTriggdelayTime(1.0); // longer than everything captured
@@ -202,7 +207,7 @@ TEST_F(Pass, AutomaticTriggerOnConstantInput)
     Capture();
     scope.acquisition.AcquisitionPass(); // no trigger: shown from the start of the search
     EXPECT_EQ(screen.ch1, Screen(left, 16346, Gain1()));
-    EXPECT_TRUE(panel.lamps[Lamp::trigLed]);
+    EXPECT_FALSE(panel.lamps[Lamp::trigLed]) << "an untriggered screen lights the lamp";
 
     control.SetTriggAuto(false); // the traces freeze, the rest of the picture goes on
     scope.acquisition.AcquisitionPass();

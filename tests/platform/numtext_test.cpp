@@ -61,3 +61,26 @@ TEST(NumText, RoundSendsHalvesToEven)
     for (const Case &c : cases)
         EXPECT_EQ(Round(c.v), c.rounded) << c.v;
 }
+
+TEST(NumText, ParseDecimalTakesAPointOrACommaWhateverTheUsersSettings)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct
+    {
+        const char *text;
+        std::optional<double> value;
+    } cases[] = {
+        {"707.1", 707.1}, {"707,1", 707.1}, {" -2,5e2 ", -250}, {",5", 0.5},
+        {"5,", 5},        {"0", 0},         {"1,000.5", {}},    {"1.000,5", {}},
+        {"1,,5", {}},     {",", {}},        {"1e400", {}},      {"", {}},
+    };
+    for (const auto &c : cases) {
+        const std::optional<double> v = ParseDecimal(QString::fromLatin1(c.text));
+        EXPECT_EQ(v.has_value(), c.value.has_value()) << c.text;
+        if (v && c.value) EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ParseDecimal(QStringLiteral("2.5")), 2.5);
+    QLocale::setDefault(previous);
+}
