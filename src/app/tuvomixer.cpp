@@ -33,6 +33,7 @@ void TTuvoForm::ActivateMixer()
     if (!mixu_) return;
     mixu_->InSelMixChange = [this](Tmixu &) { InputSelectionChanged(); };
     mixu_->InVolMixChange = [this](TsrcCtr &control) { InputLevelChanged(control); };
+    mixu_->InLineMixChange = [this](Tmixu &) { InputSourcesChanged(); };
     FillInputMenu(false);
     if (window_.audioinchannel == -1) window_.audioinchannel = mixu_->FindLineSource();
     SelectInput(window_.audioinchannel);
@@ -69,6 +70,12 @@ void TTuvoForm::InputSelectionChanged()
     mixu_->WatchSource(channel);
     ShowSelectedInput(channel);
     mixu_->SetSourceLevels(InputLevel(), channel);
+}
+
+void TTuvoForm::InputSourcesChanged()
+{
+    FillInputMenu(false);
+    InputSelectionChanged();
 }
 
 void TTuvoForm::InputLevelChanged(TsrcCtr &control)
