@@ -2,6 +2,7 @@
 
 #include "platform/pulse/sourcecontrols.h"
 #include "platform/pulse/sourcelink.h"
+#include "platform/serverstall.h"
 
 #include <pulse/operation.h>
 #include <pulse/volume.h>
@@ -116,9 +117,9 @@ void SourceMixer::fetched(pa_context *, const pa_source_info *info, int eol, voi
 SourceMixer::~SourceMixer()
 {
     controls.putBack();
-    // Until the server has it all, or it does not answer.
+    // Until the server has it all, or it does not answer; not at all when it is known not to.
     connection.loop().runUntil([this] { return writesInFlight == 0 || connection.ended(); },
-                               AnswerMs);
+                               serverstall::Known() ? 0 : AnswerMs);
 }
 
 } // namespace
