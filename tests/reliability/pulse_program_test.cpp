@@ -5,6 +5,7 @@
 #include "app/Tuvo.h"
 #include "app/controlpanel.h"
 #include "app/mainmenu.h"
+#include "platform/inifile.h"
 #include "sound/capturehistory.h"
 #include "support/modalanswer.h"
 
@@ -153,6 +154,41 @@ TEST_F(ServerSources, SourceThatGoesAwayIsALostDeviceUntilItReturns)
     ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "30%"}));
     EXPECT_TRUE(live.runUntil(
         [&] { return live.program().Form().Scope().control.FGinVolume == 30; }, 80));
+}
+
+TEST_F(ServerSources, TheDefaultDevicesMixerIsTheServersDefaultSourceFollowedWhenItChanges)
+{
+    for (const QString &source : {QStringLiteral("nullsink.monitor"), SineSource})
+        ASSERT_TRUE(PulseServer::pactl({"set-source-volume", source, "100%"}));
+    ASSERT_TRUE(PulseServer::pactl({"set-default-source", "nullsink.monitor"}));
+    {
+        // A first start: the settings file has no mixer section.
+        ProgramSettings settings;
+        settings.device = QStringLiteral("Default sound device");
+        settings.rate = Rate;
+        settings.level = 60;
+        LiveProgram live(settings);
+        TMainMenu &menu = live.program().Form().Menu();
+        ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
+        EXPECT_EQ(menu.MixerSupport1->text(), QStringLiteral("Mixer Support ON"));
+        EXPECT_EQ(menu.Mix[0]->text(), QStringLiteral("Monitor of Null"));
+        EXPECT_TRUE(live.runUntil([] { return serverPercent("nullsink.monitor") == 60; }, 80));
+
+        // The server's default moves to the sine's monitor: the mixer goes with it, and the
+        // source it leaves gets its volume back.
+        ASSERT_TRUE(PulseServer::pactl({"set-default-source", SineSource}));
+        EXPECT_TRUE(live.runUntil(
+            [&] { return menu.Mix[0]->text() == QStringLiteral("Monitor of Tuvo"); }, 80));
+        EXPECT_TRUE(live.runUntil([] { return serverPercent(SineSource) == 60; }, 80));
+        EXPECT_EQ(serverPercent("nullsink.monitor"), 100);
+        ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "30%"}));
+        EXPECT_TRUE(live.runUntil(
+            [&] { return live.program().Form().Scope().control.FGinVolume == 30; }, 80));
+        live.program().SaveSettings();
+        EXPECT_EQ(IniFile(live.settingsPath()).ReadString("MIX", "MIXON", {}), QStringLiteral("1"));
+    }
+    EXPECT_EQ(serverPercent(SineSource), 100) << "put back at exit";
+    PulseServer::pactl({"set-default-source", "nullsink.monitor"});
 }
 
 } // namespace
