@@ -163,7 +163,8 @@ Tumixer::Tumixer(const MixerOpener &open, QObject *window, uint32_t request, boo
         return;
     }
     const Destinations found = FindDestinations(caps.cDestinations);
-    if (found.playback) Playback = std::make_unique<Tumixerline>(handle.get(), *found.playback, true);
+    if (found.playback)
+        Playback = std::make_unique<Tumixerline>(handle.get(), *found.playback, true);
     if (found.record) Record = std::make_unique<Tumixerline>(handle.get(), *found.record, true);
     if (((Request & RequestPlayback) && !Playback) || ((Request & RequestRecord) && !Record))
         ok = false;

@@ -169,7 +169,8 @@ TEST_F(ServerSources, TheDefaultDevicesMixerIsTheServersDefaultSourceFollowedWhe
         settings.level = 60;
         LiveProgram live(settings);
         TMainMenu &menu = live.program().Form().Menu();
-        ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200)) << live.status().toStdString();
+        ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200))
+            << live.status().toStdString();
         EXPECT_EQ(menu.MixerSupport1->text(), QStringLiteral("Mixer Support ON"));
         EXPECT_EQ(menu.Mix[0]->text(), QStringLiteral("Monitor of Null"));
         EXPECT_TRUE(live.runUntil([] { return serverPercent("nullsink.monitor") == 60; }, 80));

@@ -32,10 +32,8 @@ class TickGaps : public QObject
     explicit TickGaps(LiveProgram &live)
     {
         clock_.start();
-        QObject::connect(&live.program().Form().Scope().acquisition.timer(), &QTimer::timeout,
-                         this, [this] {
-                             longest_ = std::max(longest_, clock_.restart());
-                         });
+        QObject::connect(&live.program().Form().Scope().acquisition.timer(), &QTimer::timeout, this,
+                         [this] { longest_ = std::max(longest_, clock_.restart()); });
     }
     qint64 longest() const { return longest_; }
     void reset()
@@ -73,7 +71,8 @@ TEST_F(StalledServer, WhileRecordingStopsCaptureWithTheReasonAndItComesBackWithT
     TickGaps gaps(live);
     ASSERT_TRUE(live.runUntil([&] { return live.status().contains(noAnswer); }, 2 * WatchdogTicks))
         << live.status().toStdString();
-    EXPECT_TRUE(live.status().startsWith(QStringLiteral("not running "))) << live.status().toStdString();
+    EXPECT_TRUE(live.status().startsWith(QStringLiteral("not running ")))
+        << live.status().toStdString();
     EXPECT_LT(gaps.longest(), OneWaitMs) << "the stop waited on the server";
     std::printf("at the stop: %s\n", qPrintable(live.status()));
 
@@ -112,7 +111,8 @@ TEST_F(StalledServer, AtStartCostsOneWaitAndTheCloseNone)
         LiveProgram live(sineSettings());
         live.runUntil([&] { return live.status().contains(noAnswer); }, 40);
         EXPECT_LT(elapsed.elapsed(), OneWaitMs) << "the start waited on the server";
-        EXPECT_TRUE(live.status().startsWith(QStringLiteral("not running "))) << live.status().toStdString();
+        EXPECT_TRUE(live.status().startsWith(QStringLiteral("not running ")))
+            << live.status().toStdString();
         EXPECT_TRUE(live.status().contains(noAnswer)) << live.status().toStdString();
         elapsed.restart();
     }

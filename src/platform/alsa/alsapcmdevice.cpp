@@ -91,8 +91,8 @@ class PcmDevice : public Pcm
     int setPeriodFrames(unsigned long frames) override
     {
         if (!usable()) return -ETIMEDOUT;
-        const std::optional<Fault> fault =
-            thread_->ask([pcm = pcm_, format = format_, frames] { return configure(pcm, format, frames); });
+        const std::optional<Fault> fault = thread_->ask(
+            [pcm = pcm_, format = format_, frames] { return configure(pcm, format, frames); });
         return fault ? fault->err : -ETIMEDOUT;
     }
     int close() override

@@ -81,14 +81,14 @@ class DefaultSourceMixer final : public Mixer
         // Opening the new default waits for the server on a connection of its own: not inside
         // this connection's callback.
         if (!now.empty() && now != mixer->name)
-            QMetaObject::invokeMethod(&mixer->guard, [mixer, now] { mixer->follow(now); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &mixer->guard, [mixer, now] { mixer->follow(now); }, Qt::QueuedConnection);
     }
     void follow(const std::string &now)
     {
         if (now == name) return;
         std::unique_ptr<Mixer> next = OpenSourceMixer(now, window);
-        if (!next) return; // gone again already; the next change of the default tells
+        if (!next) return;        // gone again already; the next change of the default tells
         source = std::move(next); // the one before puts back what the program changed
         name = now;
         postMixerMessage(window, MM_MIXM_LINE_CHANGE, selectormixer::RecordingLineId);

@@ -192,7 +192,8 @@ void SourceControls::follow(const SourceInfo &now)
 {
     if (lost_) return;
     const auto portName = [](const SourcePort &port) { return port.name; };
-    if (!std::ranges::equal(now.ports, current.ports, {}, portName, portName)) return takePorts(now);
+    if (!std::ranges::equal(now.ports, current.ports, {}, portName, portName))
+        return takePorts(now);
     const int itemBefore = activeItem();
     const std::vector<uint32_t> levelsBefore = levels();
     if (now.activePort != current.activePort) written[itemBefore] = levelsBefore[itemBefore];
