@@ -19,7 +19,6 @@ class StallWatch
     {
         serverstall::Begin();
         connection.onReady = connection.onEnded = [this] { over(); };
-        connection.loop().watchInQt();
     }
     ~StallWatch() { serverstall::End(); }
     StallWatch(const StallWatch &) = delete;
@@ -38,9 +37,9 @@ StallWatch *watch = nullptr;
 void StallWatch::over()
 {
     if (std::exchange(ending, true)) return;
-    QTimer::singleShot(0, [] {
-        delete watch;
-        watch = nullptr;
+    QTimer::singleShot(0, [this] {
+        if (watch == this) watch = nullptr;
+        delete this;
     });
 }
 
@@ -52,6 +51,7 @@ void WatchStall()
     auto started = std::make_unique<StallWatch>();
     if (started->connection.ended()) return; // no connection to watch: nothing is known
     watch = started.release();
+    watch->connection.loop().watchInQt(); // may already end the watch
 }
 
 } // namespace pulse
