@@ -72,6 +72,8 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     int FillInputMenu(bool checksOnly);
     void InputSelectionChanged();
     void InputLevelChanged(TsrcCtr &control);
+    // The mixer's recording sources themselves changed: new entries, and the selection follows.
+    void InputSourcesChanged();
     void SelectInput(int n);
     // Caption of a source entry without its accelerator marks.
     QString getWaveInChannel1(int index) const;

@@ -66,6 +66,7 @@ TProgram::~TProgram()
     // The main window goes first; the mixer must not call it afterwards.
     mixu_->InSelMixChange = nullptr;
     mixu_->InVolMixChange = nullptr;
+    mixu_->InLineMixChange = nullptr;
 }
 
 void TProgram::SaveSettings()

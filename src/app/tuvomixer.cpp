@@ -33,6 +33,7 @@ void TTuvoForm::ActivateMixer()
     if (!mixu_) return;
     mixu_->InSelMixChange = [this](Tmixu &) { InputSelectionChanged(); };
     mixu_->InVolMixChange = [this](TsrcCtr &control) { InputLevelChanged(control); };
+    mixu_->InLineMixChange = [this](Tmixu &) { InputSourcesChanged(); };
     FillInputMenu(false);
     SelectStoredInput();
 }
@@ -77,6 +78,12 @@ void TTuvoForm::InputSelectionChanged()
     mixu_->WatchSource(channel);
     ShowSelectedInput(channel);
     mixu_->SetSourceLevels(InputLevel(), channel);
+}
+
+void TTuvoForm::InputSourcesChanged()
+{
+    FillInputMenu(false);
+    InputSelectionChanged();
 }
 
 void TTuvoForm::InputLevelChanged(TsrcCtr &control)

@@ -139,6 +139,14 @@ Tumixerline::~Tumixerline()
         control.reset();
 }
 
+void Tumixerline::Forget()
+{
+    for (auto &source : Sources)
+        if (source) source->Forget();
+    for (auto &control : Controls)
+        if (control) control->Forget();
+}
+
 bool Tumixerline::HasControls() const
 {
     return std::any_of(Controls.begin(), Controls.end(),
@@ -154,22 +162,39 @@ Tumixer::Tumixer(const MixerOpener &open, QObject *window, uint32_t request, boo
         ok = false;
         return;
     }
-    // When several destinations qualify the last one wins; only that one is loaded.
-    std::optional<MixerLine> playback, record;
-    for (uint32_t d = 0; d < caps.cDestinations; ++d) {
+    const Destinations found = FindDestinations(caps.cDestinations);
+    if (found.playback)
+        Playback = std::make_unique<Tumixerline>(handle.get(), *found.playback, true);
+    if (found.record) Record = std::make_unique<Tumixerline>(handle.get(), *found.record, true);
+    if (((Request & RequestPlayback) && !Playback) || ((Request & RequestRecord) && !Record))
+        ok = false;
+}
+
+Tumixer::Destinations Tumixer::FindDestinations(uint32_t count) const
+{
+    Destinations found;
+    for (uint32_t d = 0; d < count; ++d) {
         MixerLine line;
         if (handle->getDestination(d, line) != MIXER_NOERROR) continue;
         if ((line.fdwLine & MIXERLINE_LINEF_ACTIVE) &&
             line.dwComponentType == MIXERLINE_COMPONENTTYPE_DST_SPEAKERS &&
             (Request & RequestPlayback))
-            playback = line;
+            found.playback = line;
         if (line.dwComponentType == MIXERLINE_COMPONENTTYPE_DST_WAVEIN && (Request & RequestRecord))
-            record = line;
+            found.record = line;
     }
-    if (playback) Playback = std::make_unique<Tumixerline>(handle.get(), *playback, true);
-    if (record) Record = std::make_unique<Tumixerline>(handle.get(), *record, true);
-    if (((Request & RequestPlayback) && !Playback) || ((Request & RequestRecord) && !Record))
-        ok = false;
+    return found;
+}
+
+bool Tumixer::ReloadRecord()
+{
+    MixerCaps caps;
+    if (!handle || handle->getDevCaps(caps) != MIXER_NOERROR) return false;
+    const std::optional<MixerLine> record = FindDestinations(caps.cDestinations).record;
+    if (!record) return false;
+    if (Record) Record->Forget();
+    Record = std::make_unique<Tumixerline>(handle.get(), *record, true);
+    return true;
 }
 
 Tumixer::~Tumixer()

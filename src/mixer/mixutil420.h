@@ -49,6 +49,8 @@ class TsrcCtr
     // While the control still reads what it read right after SetLevel, that level comes back
     // as it was set: a coarse fader keeps only the nearest of its steps.
     uint16_t GetLevel();
+    // Nothing is written back any more: what was read belongs to a layout the mixer left.
+    void Forget() { read = false; }
 
     const MixerControl control;
     int32_t Value = -1;
@@ -83,6 +85,8 @@ class Tumixerline
 
     // True when the line has at least one control.
     bool HasControls() const;
+    // Forget of every control of the line and its sources.
+    void Forget();
 
     const MixerLine line;
     std::array<std::unique_ptr<Tumixerline>, MixerSlots> Sources;
@@ -100,6 +104,11 @@ class Tumixer
     Tumixer(const MixerOpener &open, QObject *window, uint32_t request, bool &ok);
     // Playback, then Record, then the mixer is closed.
     ~Tumixer();
+    // Reads the recording line anew after the mixer reported that its sources changed (a sound
+    // server's source whose ports changed). The old line is not written back, as its states
+    // belong to the sources it had. False, with the old line kept, when the mixer no longer
+    // offers a recording line (it went away).
+    bool ReloadRecord();
     Tumixer(const Tumixer &) = delete;
     Tumixer &operator=(const Tumixer &) = delete;
 
@@ -109,5 +118,13 @@ class Tumixer
     std::unique_ptr<Tumixerline> Record;
 
   private:
+    struct Destinations
+    {
+        std::optional<MixerLine> playback, record;
+    };
+    // The destinations asked for among the mixer's first `count`; when several qualify, the
+    // last one wins.
+    Destinations FindDestinations(uint32_t count) const;
+
     std::unique_ptr<Mixer> handle;
 };

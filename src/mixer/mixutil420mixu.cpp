@@ -145,9 +145,18 @@ bool Tmixu::event(QEvent *e)
 {
     if (e->type() != MixerMessage::eventType()) return QObject::event(e);
     const auto *message = static_cast<MixerMessage *>(e);
-    // Line changes carry nothing the model follows.
     if (message->message == MM_MIXM_CONTROL_CHANGE) MixmControlChange(message->param);
+    if (message->message == MM_MIXM_LINE_CHANGE) MixmLineChange();
     return true;
+}
+
+// The tree follows the sources the mixer has even while support is off, so that turning it on
+// shows them; a mixer that went away keeps its tree.
+void Tmixu::MixmLineChange()
+{
+    if (!mixer_ || !(mixer_->Request & Tumixer::RequestRecord) || !mixer_->ReloadRecord()) return;
+    FWatchMask = 0;
+    if (MixOn() && InLineMixChange) InLineMixChange(*this);
 }
 
 void Tmixu::MixmControlChange(uint32_t controlId)

@@ -37,6 +37,9 @@ class Tmixu : public QObject
     std::function<void(Tmixu &sender)> InSelMixChange;
     std::function<void(TsrcCtr &sender)> InVolMixChange;
     std::function<void(Tmixu &sender)> OutMasterVolMixChange;
+    // The recording line was read anew because its sources changed (a jack plugged in or
+    // pulled out): the source indexes name other sources now.
+    std::function<void(Tmixu &sender)> InLineMixChange;
 
     // Support as the current device gets it: what the user set ("MIXON"), while the device has a
     // usable mixer.
@@ -74,6 +77,7 @@ class Tmixu : public QObject
   private:
     bool HasRecordLine() const;
     void MixmControlChange(uint32_t controlId);
+    void MixmLineChange();
 
     const QString settingsFile;
     const MixerOpener opener;

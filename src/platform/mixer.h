@@ -69,6 +69,8 @@ struct MixerControl
 
 // A change notice, posted to the window given when the mixer was opened. `param` is the
 // control identifier of MM_MIXM_CONTROL_CHANGE or the line identifier of MM_MIXM_LINE_CHANGE.
+// A line change says that the line's sources are others now (a sound server's source whose
+// ports changed), or that the mixer went away: then all its calls fail, getDevCaps included.
 class MixerMessage : public QEvent
 {
   public:

@@ -5,6 +5,7 @@
 #include "audiofixture.h"
 
 #include "mixer/mixutil420mixu.h"
+#include "mixer/scriptedsource.h"
 #include "platform/sim/generatorbackend.h"
 #include "platform/sim/generatorinput.h"
 #include "platform/sim/simulatedmixer.h"
@@ -190,6 +191,31 @@ TEST_F(MixerFlowTest, SupportFollowsTheDeviceAndStaysAsTheUserSetIt)
     ChooseInputDevice(1);
     Close();
     EXPECT_EQ(IniFile(path).ReadString("MIX", "MIXON", {}), "1");
+}
+
+TEST_F(MixerFlowTest, ASourceWhosePortsChangeGetsNewEntriesThatFollowTheServer)
+{
+    scriptedsource::ScriptedServer server;
+    pulse::SourceControls *controls = nullptr;
+    Start([&](QObject *window) {
+        auto source =
+            std::make_unique<pulse::SourceControls>(scriptedsource::cardSource(), window, server);
+        controls = source.get();
+        return source;
+    });
+    ExpectEntries({"Microphone", "Line In", "Headset Microph"}, 1);
+
+    // A dock's microphone is plugged in and the server records from it: a fourth port, in use.
+    pulse::SourceInfo plugged = scriptedsource::cardSource();
+    plugged.ports.push_back({"analog-input-dock", "Dock Microphone"});
+    plugged.activePort = 3;
+    controls->follow(plugged);
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    ExpectEntries({"Microphone", "Line In", "Headset Microph", "Dock Microphone"}, 3);
+    EXPECT_EQ(Form().Settings().audioinchannel, 3);
+    EXPECT_EQ(Status(2), "inp: Dock Microphone");
+    Close();
 }
 
 TEST_F(MixerFlowTest, ALevelSetOnACoarseFaderReadsBackAsSet)

@@ -12,6 +12,7 @@ struct FrontPanel
     {
         mixu.InSelMixChange = [this](Tmixu &) { InputSelectionChanged(); };
         mixu.InVolMixChange = [this](TsrcCtr &sender) { InputLevelChanged(sender); };
+        mixu.InLineMixChange = [this](Tmixu &) { InputSelectionChanged(); };
         if (audioinchannel == -1) audioinchannel = mixu.FindLineSource();
         SelectInput(audioinchannel);
     }

@@ -216,6 +216,21 @@ TEST_F(MixuTest, PlaybackMasterNoticesOnlyWhenRequested)
     }
 }
 
+TEST_F(MixuTest, ALineChangeOfAMixerThatWentAwayKeepsTheSources)
+{
+    auto mixu = makeMixu(card.device);
+    int reloads = 0;
+    mixu->InLineMixChange = [&](Tmixu &) { ++reloads; };
+    for (MixerCall call : {MixerCall::DevCaps, MixerCall::GetValues, MixerCall::GetListTexts})
+        card.device.fail(call);
+    postMixerMessage(mixu.get(), MM_MIXM_LINE_CHANGE, ScriptedMixerDevice::destinationLineId(0));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(reloads, 0);
+    const TInputSelection selection = mixu->GetInputSelection();
+    EXPECT_EQ(selection.count, 3);
+    EXPECT_EQ(selection.names[1], "Line &In") << "the menu keeps its entries while it is gone";
+}
+
 TEST_F(MixuTest, WatchMaskTakesIndexesBelowThirtyTwo)
 {
     auto mixu = makeMixu(card.device);

@@ -2,8 +2,7 @@
 // recording sources, the volume as the level of the port in use, and what the program changed
 // put back at the end.
 #include "frontpanel.h"
-
-#include "platform/pulse/sourcecontrols.h"
+#include "scriptedsource.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -14,38 +13,9 @@ namespace {
 
 using pulse::VolumeOfLevel;
 
-// Records what the mixer writes, in order.
-struct ScriptedServer : pulse::SourceServer
-{
-    bool ready() const override { return true; }
-    void setPort(const std::string &port) override { writes.push_back("port " + port); }
-    void setVolume(const std::vector<uint32_t> &channels) override
-    {
-        std::string text = "volume";
-        for (uint32_t v : channels)
-            text += " " + std::to_string(v);
-        writes.push_back(text);
-    }
-    std::vector<std::string> writes;
-};
-
-std::string volume(uint32_t left, uint32_t right)
-{
-    return "volume " + std::to_string(left) + " " + std::to_string(right);
-}
-
-pulse::SourceInfo cardSource()
-{
-    pulse::SourceInfo info;
-    info.name = "alsa_input.pci-0000_00_1f.3.analog-stereo";
-    info.description = "Built-in Audio Analog Stereo";
-    info.ports = {{"analog-input-mic", "Microphone"},
-                  {"analog-input-linein", "Line In"},
-                  {"analog-input-headset-mic", "Headset Microphone"}};
-    info.activePort = 0;
-    info.channelVolumes = {pulse::NormalVolume * 4 / 5, pulse::NormalVolume * 2 / 5};
-    return info;
-}
+using scriptedsource::cardSource;
+using scriptedsource::ScriptedServer;
+using scriptedsource::volume;
 
 class SourceControlsTest : public ::testing::Test
 {
@@ -120,6 +90,51 @@ TEST_F(SourceControlsTest, PortsAreTheSourcesAndTheLevelIsThePortsVolume)
     EXPECT_EQ(last, (std::vector<std::string>{
                         "port analog-input-mic",
                         volume(pulse::NormalVolume * 4 / 5, pulse::NormalVolume * 2 / 5)}));
+}
+
+TEST_F(SourceControlsTest, PortsThatChangeAreReadAnewAndAPortGoneIsNotPutBack)
+{
+    auto mixu = open(cardSource());
+    FrontPanel panel(*mixu);
+    panel.FGinVolume = 50;
+    panel.Activate();
+    deliver();
+    ASSERT_EQ(panel.audioinchannel, 1) << "the line port, chosen by the program";
+    const uint32_t half = VolumeOfLevel(LevelOfPercent(50));
+
+    // The microphone's jack is pulled: its port is gone, and the indexes move.
+    pulse::SourceInfo unplugged = cardSource();
+    unplugged.ports.erase(unplugged.ports.begin());
+    unplugged.activePort = 0;
+    unplugged.channelVolumes = {half, half / 2};
+    controls->follow(unplugged);
+    deliver();
+    const TInputSelection selection = mixu->GetInputSelection();
+    ASSERT_EQ(selection.count, 2);
+    EXPECT_EQ(selection.names[0], "Line In");
+    EXPECT_EQ(selection.names[1], "Headset Microph");
+    EXPECT_EQ(panel.audioinchannel, 0) << "the selection follows the server's port";
+
+    // Later changes are followed on the new ports: another program moves the source to the
+    // headset at 30 %, and the program asserts its level there; then the level moves to 40 %.
+    server.writes.clear();
+    unplugged.activePort = 1;
+    unplugged.channelVolumes = {pulse::NormalVolume * 3 / 10, pulse::NormalVolume * 3 / 10};
+    controls->follow(unplugged);
+    deliver();
+    EXPECT_EQ(panel.audioinchannel, 1);
+    EXPECT_EQ(server.writes, (std::vector<std::string>{volume(half, half)}));
+    unplugged.channelVolumes = {pulse::NormalVolume * 2 / 5, pulse::NormalVolume * 2 / 5};
+    controls->follow(unplugged);
+    deliver();
+    EXPECT_EQ(panel.FGinVolume, 40);
+
+    // At the end the source's first port, the microphone, no longer exists: only the volume
+    // is put back.
+    server.writes.clear();
+    mixu.reset();
+    EXPECT_EQ(server.writes, (std::vector<std::string>{volume(pulse::NormalVolume * 4 / 5,
+                                                              pulse::NormalVolume * 2 / 5)}));
 }
 
 TEST_F(SourceControlsTest, SourceWithoutPortsIsItsOwnOnlySource)

@@ -35,9 +35,8 @@ void writeSettings(const QString &path, const ProgramSettings &s)
 
 LiveProgram::LiveProgram(const ProgramSettings &settings)
 {
-    const QString ini = dir_.filePath(QStringLiteral("Tuvoc.ini"));
-    writeSettings(ini, settings);
-    program_ = std::make_unique<TProgram>(engine_, ini);
+    writeSettings(settingsPath(), settings);
+    program_ = std::make_unique<TProgram>(engine_, settingsPath());
     QObject::connect(&program_->Form().Scope().acquisition.timer(), &QTimer::timeout,
                      [this] { ++ticks_; });
     program_->Form().show();

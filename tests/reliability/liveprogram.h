@@ -33,6 +33,7 @@ class LiveProgram
 
     TProgram &program() { return *program_; }
     TSoundEngine &engine() { return engine_; }
+    QString settingsPath() const { return dir_.filePath(QStringLiteral("Tuvoc.ini")); }
     QString status() const;
     bool running() { return program_->Form().Scope().runner.running(); }
     // Ticks of the main window's 25 ms timer since the window was created.

@@ -1,11 +1,11 @@
 // The whole program on the test's private sound server: the server's sources as input devices,
 // capture of a sink's monitor, the level through the source's volume (and back at exit).
-#include "liveprogram.h"
-#include "testaudio.h"
+#include "serversources.h"
 
 #include "app/Tuvo.h"
 #include "app/controlpanel.h"
 #include "app/mainmenu.h"
+#include "platform/inifile.h"
 #include "sound/capturehistory.h"
 #include "support/modalanswer.h"
 
@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,19 +21,6 @@
 namespace reliability {
 
 namespace {
-
-constexpr int SineHz = 1000;
-constexpr int Rate = 48000;
-const QString SineSource = QStringLiteral("tuvo_sine.monitor");
-const QString SineDevice = QStringLiteral("Monitor of Tuvo Sine");
-
-int serverPercent(const QString &source)
-{
-    QString text;
-    PulseServer::pactl({"get-source-volume", source}, &text);
-    const auto match = QRegularExpression(QStringLiteral("/\\s*(\\d+)%")).match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
 
 std::vector<std::string> inputNames()
 {
@@ -71,48 +57,6 @@ Tone newestTone(const TCaptureHistory &history)
     tone.hz = rising * 5.0;
     return tone;
 }
-
-class ServerSources : public ::testing::Test
-{
-  protected:
-    static void SetUpTestSuite()
-    {
-        server = new PulseServer;
-        ASSERT_EQ(server->start(), QString());
-        ASSERT_TRUE(loadSine());
-        wave::InstallDefaultBackends();
-    }
-    static void TearDownTestSuite()
-    {
-        wave::InstallBackends({});
-        delete server;
-        server = nullptr;
-    }
-
-    // A sink described as "Tuvo Sine" that plays a 1 kHz sine.
-    static bool loadSine()
-    {
-        return PulseServer::pactl({"load-module", "module-null-sink", "sink_name=tuvo_sine",
-                                   "sink_properties=\"device.description='Tuvo Sine'\""},
-                                  &sinkModule) &&
-               PulseServer::pactl({"load-module", "module-sine", "sink=tuvo_sine",
-                                   QStringLiteral("frequency=%1").arg(SineHz)});
-    }
-
-    // The program's settings for recording the sine sink's monitor at this level.
-    static ProgramSettings sineSettings(int level = 100)
-    {
-        ProgramSettings settings;
-        settings.device = SineDevice;
-        settings.rate = Rate;
-        settings.source = SineSource;
-        settings.level = level;
-        return settings;
-    }
-
-    static inline PulseServer *server = nullptr;
-    static inline QString sinkModule;
-};
 
 TEST_F(ServerSources, AreInputDevicesByDescriptionBetweenDefaultAndGenerator)
 {
@@ -210,6 +154,42 @@ TEST_F(ServerSources, SourceThatGoesAwayIsALostDeviceUntilItReturns)
     ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "30%"}));
     EXPECT_TRUE(live.runUntil(
         [&] { return live.program().Form().Scope().control.FGinVolume == 30; }, 80));
+}
+
+TEST_F(ServerSources, TheDefaultDevicesMixerIsTheServersDefaultSourceFollowedWhenItChanges)
+{
+    for (const QString &source : {QStringLiteral("nullsink.monitor"), SineSource})
+        ASSERT_TRUE(PulseServer::pactl({"set-source-volume", source, "100%"}));
+    ASSERT_TRUE(PulseServer::pactl({"set-default-source", "nullsink.monitor"}));
+    {
+        // A first start: the settings file has no mixer section.
+        ProgramSettings settings;
+        settings.device = QStringLiteral("Default sound device");
+        settings.rate = Rate;
+        settings.level = 60;
+        LiveProgram live(settings);
+        TMainMenu &menu = live.program().Form().Menu();
+        ASSERT_TRUE(live.runUntil([&] { return live.running(); }, 200))
+            << live.status().toStdString();
+        EXPECT_EQ(menu.MixerSupport1->text(), QStringLiteral("Mixer Support ON"));
+        EXPECT_EQ(menu.Mix[0]->text(), QStringLiteral("Monitor of Null"));
+        EXPECT_TRUE(live.runUntil([] { return serverPercent("nullsink.monitor") == 60; }, 80));
+
+        // The server's default moves to the sine's monitor: the mixer goes with it, and the
+        // source it leaves gets its volume back.
+        ASSERT_TRUE(PulseServer::pactl({"set-default-source", SineSource}));
+        EXPECT_TRUE(live.runUntil(
+            [&] { return menu.Mix[0]->text() == QStringLiteral("Monitor of Tuvo"); }, 80));
+        EXPECT_TRUE(live.runUntil([] { return serverPercent(SineSource) == 60; }, 80));
+        EXPECT_EQ(serverPercent("nullsink.monitor"), 100);
+        ASSERT_TRUE(PulseServer::pactl({"set-source-volume", SineSource, "30%"}));
+        EXPECT_TRUE(live.runUntil(
+            [&] { return live.program().Form().Scope().control.FGinVolume == 30; }, 80));
+        live.program().SaveSettings();
+        EXPECT_EQ(IniFile(live.settingsPath()).ReadString("MIX", "MIXON", {}), QStringLiteral("1"));
+    }
+    EXPECT_EQ(serverPercent(SineSource), 100) << "put back at exit";
+    PulseServer::pactl({"set-default-source", "nullsink.monitor"});
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -132,11 +135,50 @@ bool PulseServer::pactl(const QStringList &arguments, QString *output)
 void PulseServer::stop()
 {
     if (process_.state() == QProcess::NotRunning) return;
+    thaw(); // a frozen server would take the end only once it goes on
     process_.terminate();
     if (!process_.waitForFinished(5000)) {
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+void PulseServer::freeze()
+{
+    if (pid() > 0) ::kill(pid_t(pid()), SIGSTOP);
+}
+
+void PulseServer::thaw()
+{
+    if (pid() > 0) ::kill(pid_t(pid()), SIGCONT);
+}
+
+struct ThawLater::State
+{
+    std::mutex mutex;
+    std::condition_variable over;
+    bool done = false;
+};
+
+ThawLater::ThawLater(PulseServer &server, int seconds) : state_(std::make_shared<State>())
+{
+    // The process id, not the server: the test's thread owns the QProcess.
+    const pid_t pid = pid_t(server.pid());
+    thread_ = std::thread([state = state_, pid, seconds] {
+        std::unique_lock lock(state->mutex);
+        state->over.wait_for(lock, std::chrono::seconds(seconds), [&] { return state->done; });
+        if (pid > 0) ::kill(pid, SIGCONT);
+    });
+}
+
+ThawLater::~ThawLater()
+{
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->done = true;
+    }
+    state_->over.notify_all();
+    thread_.join();
 }
 
 } // namespace reliability

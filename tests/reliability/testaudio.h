@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QString>
 
+#include <memory>
+#include <thread>
+
 namespace reliability {
 
 class TestAudio
@@ -41,11 +44,31 @@ class PulseServer
     QString start();
     // Ends the server (SIGTERM to its process, then SIGKILL if it lingers).
     void stop();
+    // Stops the server's process where it is (SIGSTOP), as a hung server; thaw lets it go on.
+    // It still takes connections meanwhile, and answers none.
+    void freeze();
+    void thaw();
+    // The server's process, 0 when it does not run.
+    qint64 pid() const { return process_.processId(); }
     // Runs pactl on this server; true when it succeeds, with what it printed in `output`.
     static bool pactl(const QStringList &arguments, QString *output = nullptr);
 
   private:
     QProcess process_;
+};
+
+// Thaws a frozen server after `seconds` at the latest, so that a program waiting on it without
+// limit comes back and the test can fail instead of hanging.
+class ThawLater
+{
+  public:
+    ThawLater(PulseServer &server, int seconds);
+    ~ThawLater(); // thaws now
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::thread thread_;
 };
 
 } // namespace reliability

@@ -1,7 +1,9 @@
 #include "platform/alsa/alsabackend.h"
 
+#include "platform/alsa/alsalib.h"
 #include "platform/alsa/sourcecapture.h"
 #include "platform/capsname.h"
+#include "platform/pulse/defaultsourcemixer.h"
 #include "platform/pulse/pulsemixer.h"
 
 namespace wave::alsa {
@@ -55,6 +57,9 @@ std::unique_ptr<Mixer> Backend::openInputMixer(unsigned index, QObject *window)
 {
     const DeviceEntry &entry = inputs_.at(index);
     if (!entry.source.empty()) return pulse::OpenSourceMixer(entry.source, window);
+    // The default device, or the server's one device, records the server's default source.
+    if (entry.card < 0 && GoesToSoundServer(entry.pcm))
+        return pulse::OpenDefaultSourceMixer(window);
     const int card = entry.card;
     return mixerOpener_(card >= 0 ? "hw:" + std::to_string(card) : "default", window);
 }

@@ -39,7 +39,8 @@ class Backend : public wave::Backend
     MMRESULT openInput(unsigned index, const WAVEFORMATEX &format, CaptureSink &sink,
                        std::unique_ptr<CaptureStream> &stream) override;
     // A server source's mixer is the source itself; a card's, the card found by its index (two
-    // cards may share a name); ALSA's default control device for the default device.
+    // cards may share a name). The default device's is the server's default source where ALSA
+    // sends it to a sound server, else ALSA's default control device.
     std::unique_ptr<Mixer> openInputMixer(unsigned index, QObject *window) override;
     std::string inputSource(unsigned index) override { return inputs_.at(index).source; }
 

@@ -1,8 +1,11 @@
 #include "platform/alsa/alsabackend.h"
 #include "platform/alsa/alsalib.h"
 #include "platform/capsname.h"
+#include "platform/devicethread.h"
 
 #include <array>
+#include <optional>
+#include <system_error>
 
 namespace wave::alsa {
 
@@ -31,28 +34,47 @@ uint32_t formatMask(snd_pcm_t *pcm)
     return mask;
 }
 
+// A sound server converts any rate, width and channel count.
+constexpr uint32_t ServerFormats = 0xFFFFF;
+
+// The formats of the PCM when it opens in that direction, nothing when it does not, and all of
+// a server's when it is a sound server's device that does not answer: the device is there, it
+// is the server that stalls. The look runs off the GUI thread, as opening a server's device
+// waits for the server without limit.
+std::optional<uint32_t> formatsOf(const std::string &pcmName, bool capture)
+{
+    if (serverstall::Known() && GoesToSoundServer(pcmName)) return ServerFormats;
+    const auto look = [pcmName, capture]() -> std::optional<uint32_t> {
+        snd_pcm_t *pcm = nullptr;
+        auto stream = capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
+        if (snd_pcm_open(&pcm, pcmName.c_str(), stream, SND_PCM_NONBLOCK) < 0) return std::nullopt;
+        const uint32_t mask = formatMask(pcm);
+        snd_pcm_close(pcm);
+        return mask;
+    };
+    try {
+        DeviceThread thread;
+        const std::optional<std::optional<uint32_t>> formats = thread.ask(look);
+        return formats ? *formats : std::optional(ServerFormats);
+    } catch (const std::system_error &) {
+        // No thread to spare: a card's device is looked at here, as it answers at once.
+        return GoesToSoundServer(pcmName) ? std::optional(ServerFormats) : look();
+    }
+}
+
 // Adds the entry when its PCM opens in that direction.
 void probe(std::vector<DeviceEntry> &list, DeviceEntry entry, bool capture)
 {
-    snd_pcm_t *pcm = nullptr;
-    auto stream = capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
-    if (snd_pcm_open(&pcm, entry.pcm.c_str(), stream, SND_PCM_NONBLOCK) < 0) return;
-    entry.formats = formatMask(pcm);
+    const std::optional<uint32_t> formats = formatsOf(entry.pcm, capture);
+    if (!formats) return;
+    entry.formats = *formats;
     list.push_back(std::move(entry));
-    snd_pcm_close(pcm);
 }
 
 void probe(std::vector<DeviceEntry> &list, const std::string &pcmName, const std::string &name,
            bool capture, int card = -1)
 {
     probe(list, {pcmName, name, 0, card}, capture);
-}
-
-bool configured(const char *pcmName)
-{
-    if (snd_config_update() < 0 || !snd_config) return false;
-    snd_config_t *node = nullptr;
-    return snd_config_search(snd_config, (std::string("pcm.") + pcmName).c_str(), &node) == 0;
 }
 
 void addCards(std::vector<DeviceEntry> &list, bool capture)
@@ -79,12 +101,12 @@ std::vector<DeviceEntry> ListDevices(bool capture, const std::vector<DeviceEntry
     std::vector<DeviceEntry> list;
     probe(list, "default", "Default sound device", capture);
     const size_t beforeServer = list.size();
-    if (configured("pulse"))
+    if (PcmConfigured("pulse"))
         for (const DeviceEntry &source : serverSources)
             probe(list, source, capture);
     if (list.size() == beforeServer) {
-        if (configured("pipewire")) probe(list, "pipewire", "PipeWire sound server", capture);
-        if (configured("pulse")) probe(list, "pulse", "PulseAudio sound server", capture);
+        if (PcmConfigured("pipewire")) probe(list, "pipewire", "PipeWire sound server", capture);
+        if (PcmConfigured("pulse")) probe(list, "pulse", "PulseAudio sound server", capture);
     }
     addCards(list, capture);
     // The sound settings keep each device's values under its name, and most PCMs both record

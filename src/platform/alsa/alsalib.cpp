@@ -37,6 +37,51 @@ std::string AlsaText(int err)
     return snd_strerror(err);
 }
 
+namespace {
+
+// The global configuration, held against a reload by another thread's open while it is read.
+class Configuration
+{
+  public:
+    Configuration() { snd_config_update_ref(&top_); }
+    ~Configuration()
+    {
+        if (top_) snd_config_unref(top_);
+    }
+    Configuration(const Configuration &) = delete;
+    Configuration &operator=(const Configuration &) = delete;
+    snd_config_t *top() const { return top_; }
+
+  private:
+    snd_config_t *top_ = nullptr;
+};
+
+} // namespace
+
+bool GoesToSoundServer(const std::string &pcmName)
+{
+    const Configuration configuration;
+    snd_config_t *definition = nullptr;
+    if (!configuration.top() ||
+        snd_config_search_definition(configuration.top(), "pcm", pcmName.c_str(), &definition) < 0)
+        return false;
+    snd_config_t *typeNode = nullptr;
+    const char *type = nullptr;
+    const bool server = snd_config_search(definition, "type", &typeNode) == 0 &&
+                        snd_config_get_string(typeNode, &type) == 0 &&
+                        (std::string(type) == "pulse" || std::string(type) == "pipewire");
+    snd_config_delete(definition);
+    return server;
+}
+
+bool PcmConfigured(const std::string &pcmName)
+{
+    const Configuration configuration;
+    snd_config_t *node = nullptr;
+    return configuration.top() &&
+           snd_config_search(configuration.top(), ("pcm." + pcmName).c_str(), &node) == 0;
+}
+
 void ForEachCardDevice(
     const std::function<bool(snd_ctl_t *ctl, int card, int device, const std::string &name)>
         &visit)

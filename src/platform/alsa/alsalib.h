@@ -16,6 +16,12 @@ snd_pcm_format_t SampleFormat(unsigned bits);
 
 std::string AlsaText(int err);
 
+// Whether ALSA's configuration makes the named PCM a sound server's own device (the plugin for
+// PulseAudio or PipeWire); nothing is opened, so no server is asked.
+bool GoesToSoundServer(const std::string &pcmName);
+// Whether ALSA's configuration defines a PCM of that name.
+bool PcmConfigured(const std::string &pcmName);
+
 // Each PCM device of each card, with the card's control interface open and the name the device
 // is listed under: the card's name, followed by the device number for every device but 0.
 // Stops at the first visit that returns true.

@@ -39,6 +39,7 @@ class AlsaMixer final : public Mixer
 
     int getDevCaps(MixerCaps &caps) override
     {
+        if (lost) return MIXER_NODRIVER; // so that the line change of the loss reads nothing
         caps.szPname = name;
         caps.cDestinations = 1;
         return MIXER_NOERROR;

@@ -1,8 +1,12 @@
 #include "platform/alsa/alsalib.h"
 #include "platform/alsa/alsapcm.h"
+#include "platform/devicethread.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 namespace wave::alsa {
 
@@ -11,20 +15,38 @@ namespace {
 constexpr unsigned BufferMicroseconds = 500000; // room for a stalled GUI before an overrun
 constexpr unsigned PeriodMicroseconds = 20000;
 
-MMRESULT configure(snd_pcm_t *pcm, const std::string &device, const WAVEFORMATEX &format,
-                   unsigned long periodFrames);
+// An ALSA error of a step on another thread, reported on the GUI thread (status texts are kept
+// there).
+struct Fault
+{
+    int err = 0;
+    std::string what;
+    MMRESULT fallback = MMSYSERR_ERROR;
+};
 
+Fault configure(snd_pcm_t *pcm, const WAVEFORMATEX &format, unsigned long periodFrames);
+
+MMRESULT report(const Fault &fault, const std::string &device)
+{
+    return AlsaStatus(fault.err, fault.what + " on " + device, AlsaText(fault.err), fault.fallback);
+}
+
+// An open capture PCM. The calls that may wait on a sound server (prepare, start, drop, resume,
+// the hardware parameters and the close) run on the PCM's own thread and are waited for only
+// so long; once one outlasts its wait, the PCM is given up: every call fails with -ETIMEDOUT,
+// and its close runs there after the pending call.
 class PcmDevice : public Pcm
 {
   public:
-    PcmDevice(snd_pcm_t *pcm, std::string device, const WAVEFORMATEX &format)
-        : pcm_(pcm), device_(std::move(device)), format_(format)
+    PcmDevice(std::unique_ptr<DeviceThread> thread, snd_pcm_t *pcm, const WAVEFORMATEX &format)
+        : thread_(std::move(thread)), pcm_(pcm), format_(format)
     {
     }
     ~PcmDevice() override { close(); }
 
     std::vector<pollfd> pollDescriptors() override
     {
+        if (!usable()) return {};
         int n = snd_pcm_poll_descriptors_count(pcm_);
         std::vector<pollfd> fds(n > 0 ? n : 0);
         n = snd_pcm_poll_descriptors(pcm_, fds.data(), static_cast<unsigned>(fds.size()));
@@ -33,19 +55,22 @@ class PcmDevice : public Pcm
     }
     int pollRevents(std::vector<pollfd> &fds, unsigned short &revents) override
     {
+        if (!usable()) return -ETIMEDOUT;
         return snd_pcm_poll_descriptors_revents(pcm_, fds.data(), static_cast<unsigned>(fds.size()),
                                                 &revents);
     }
     long readFrames(void *buffer, unsigned long frames) override
     {
+        if (!usable()) return -ETIMEDOUT;
         return snd_pcm_readi(pcm_, buffer, frames);
     }
-    int prepare() override { return snd_pcm_prepare(pcm_); }
-    int start() override { return snd_pcm_start(pcm_); }
-    int drop() override { return snd_pcm_drop(pcm_); }
-    int resume() override { return snd_pcm_resume(pcm_); }
+    int prepare() override { return onThread(snd_pcm_prepare); }
+    int start() override { return onThread(snd_pcm_start); }
+    int drop() override { return onThread(snd_pcm_drop); }
+    int resume() override { return onThread(snd_pcm_resume); }
     PcmState state() override
     {
+        if (!usable()) return PcmState::Other;
         switch (snd_pcm_state(pcm_)) {
         case SND_PCM_STATE_SETUP:
             return PcmState::Setup;
@@ -65,32 +90,47 @@ class PcmDevice : public Pcm
     }
     int setPeriodFrames(unsigned long frames) override
     {
-        return configure(pcm_, device_, format_, frames) == MMSYSERR_NOERROR ? 0 : -EINVAL;
+        if (!usable()) return -ETIMEDOUT;
+        const std::optional<Fault> fault = thread_->ask(
+            [pcm = pcm_, format = format_, frames] { return configure(pcm, format, frames); });
+        return fault ? fault->err : -ETIMEDOUT;
     }
     int close() override
     {
         if (!pcm_) return 0;
-        int r = snd_pcm_close(pcm_);
-        pcm_ = nullptr;
-        return r;
+        snd_pcm_t *pcm = std::exchange(pcm_, nullptr);
+        if (thread_->givenUp()) {
+            thread_->post([pcm] { snd_pcm_close(pcm); });
+            return 0;
+        }
+        return thread_->ask([pcm] { return snd_pcm_close(pcm); }).value_or(-ETIMEDOUT);
     }
-    std::string errorText(int err) override { return AlsaText(err); }
+    std::string errorText(int err) override
+    {
+        return err == -ETIMEDOUT && thread_->givenUp() ? serverstall::NoAnswer : AlsaText(err);
+    }
 
   private:
+    bool usable() const { return pcm_ && !thread_->givenUp(); }
+    int onThread(int (*call)(snd_pcm_t *))
+    {
+        if (!usable()) return -ETIMEDOUT;
+        return thread_->ask([pcm = pcm_, call] { return call(pcm); }).value_or(-ETIMEDOUT);
+    }
+
+    const std::unique_ptr<DeviceThread> thread_;
     snd_pcm_t *pcm_;
-    const std::string device_;
     const WAVEFORMATEX format_;
 };
 
 // Sets interleaved stereo in the format's width and rate; the rate must be met exactly. The
 // period is about periodFrames, or PeriodMicroseconds when that is 0.
-MMRESULT configure(snd_pcm_t *pcm, const std::string &device, const WAVEFORMATEX &format,
-                   unsigned long periodFrames)
+Fault configure(snd_pcm_t *pcm, const WAVEFORMATEX &format, unsigned long periodFrames)
 {
     snd_pcm_hw_params_t *hw;
     snd_pcm_hw_params_alloca(&hw);
-    const auto bad = [&](int err, const std::string &what) {
-        return AlsaStatus(err, what + " on " + device, AlsaText(err), WAVERR_BADFORMAT);
+    const auto bad = [](int err, std::string what) {
+        return Fault{err, std::move(what), WAVERR_BADFORMAT};
     };
     int err = snd_pcm_hw_params_any(pcm, hw);
     if (err < 0) return bad(err, "reading the hardware parameters");
@@ -121,8 +161,8 @@ MMRESULT configure(snd_pcm_t *pcm, const std::string &device, const WAVEFORMATEX
     if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
         (err = snd_pcm_sw_params_set_avail_min(pcm, sw, periodSet ? periodSet : 1)) < 0 ||
         (err = snd_pcm_sw_params(pcm, sw)) < 0)
-        return AlsaStatus(err, "setting the software parameters on " + device, AlsaText(err));
-    return MMSYSERR_NOERROR;
+        return Fault{err, "setting the software parameters"};
+    return {};
 }
 
 } // namespace
@@ -133,12 +173,38 @@ MMRESULT OpenCapturePcm(const std::string &device, const WAVEFORMATEX &format,
     SilenceAlsaLib();
     if (SampleFormat(format.wBitsPerSample) == SND_PCM_FORMAT_UNKNOWN)
         return Fail(WAVERR_BADFORMAT, "samples must have 8, 16 or 32 bits");
-    snd_pcm_t *pcm = nullptr;
-    int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    if (err < 0) return AlsaStatus(err, "opening " + device + " for capture", AlsaText(err));
-    auto opened = std::make_unique<PcmDevice>(pcm, device, format);
-    if (MMRESULT r = configure(pcm, device, format, 0)) return r;
-    out = std::move(opened);
+    const std::string opening = "opening " + device + " for capture";
+    if (serverstall::Known() && GoesToSoundServer(device))
+        return AlsaStatus(-ETIMEDOUT, opening, serverstall::NoAnswer);
+    std::unique_ptr<DeviceThread> thread;
+    try {
+        thread = std::make_unique<DeviceThread>();
+    } catch (const std::system_error &e) {
+        return Fail(MMSYSERR_NOMEM, "no thread for " + device + ": " + e.what());
+    }
+    struct Opened
+    {
+        snd_pcm_t *pcm = nullptr;
+        int err = 0;
+        Fault fault;
+    };
+    auto opened = std::make_shared<Opened>();
+    const bool answered = thread->run([opened, device, format] {
+        opened->err = snd_pcm_open(&opened->pcm, device.c_str(), SND_PCM_STREAM_CAPTURE,
+                                   SND_PCM_NONBLOCK);
+        if (opened->err == 0) opened->fault = configure(opened->pcm, format, 0);
+    });
+    if (!answered) {
+        // What the open brings once the server answers is closed there.
+        thread->post([opened] {
+            if (opened->pcm) snd_pcm_close(opened->pcm);
+        });
+        return AlsaStatus(-ETIMEDOUT, opening, serverstall::NoAnswer);
+    }
+    if (opened->err < 0) return AlsaStatus(opened->err, opening, AlsaText(opened->err));
+    auto pcm = std::make_unique<PcmDevice>(std::move(thread), opened->pcm, format);
+    if (opened->fault.err < 0) return report(opened->fault, device);
+    out = std::move(pcm);
     return MMSYSERR_NOERROR;
 }
 

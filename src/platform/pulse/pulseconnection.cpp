@@ -1,5 +1,8 @@
 #include "platform/pulse/pulseconnection.h"
 
+#include "platform/pulse/stallwatch.h"
+#include "platform/serverstall.h"
+
 #include <pulse/operation.h>
 #include <pulse/volume.h>
 
@@ -34,7 +37,9 @@ bool Connection::ended() const
 
 bool Connection::await(int ms)
 {
-    return loop_.runUntil([this] { return ready() || ended(); }, ms) && ready();
+    if (serverstall::Known()) return false;
+    if (!loop_.runUntil([this] { return ready() || ended(); }, ms)) WatchStall();
+    return ready();
 }
 
 bool Connection::await(pa_operation *operation, int ms)
@@ -42,6 +47,7 @@ bool Connection::await(pa_operation *operation, int ms)
     if (!operation) return false;
     const bool done = loop_.runUntil(
         [&] { return ended() || pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, ms);
+    if (!done) WatchStall();
     const bool finished = done && pa_operation_get_state(operation) == PA_OPERATION_DONE;
     pa_operation_unref(operation);
     return finished;
@@ -51,6 +57,7 @@ void Connection::stateChanged(pa_context *, void *self)
 {
     auto *connection = static_cast<Connection *>(self);
     if (connection->ended() && connection->onEnded) connection->onEnded();
+    if (connection->ready() && connection->onReady) connection->onReady();
 }
 
 SourceInfo InfoOf(const pa_source_info &source)

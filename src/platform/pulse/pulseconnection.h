@@ -25,13 +25,17 @@ class Connection
     bool ready() const;
     bool ended() const;
 
-    // Waits up to `ms` for the server to answer; true when the connection is ready.
+    // Waits up to `ms` for the server to answer; true when the connection is ready. While the
+    // server is known not to answer, false at once; a wait that runs out makes it known.
     bool await(int ms);
-    // Waits up to `ms` for an operation to finish (and releases it); true when it did.
+    // Waits up to `ms` for an operation to finish (and releases it); true when it did. A wait
+    // that runs out makes the server's stall known.
     bool await(pa_operation *operation, int ms);
 
     // Called when the connection fails or the server ends it.
     std::function<void()> onEnded;
+    // Called when the server has answered and the connection is ready.
+    std::function<void()> onReady;
 
   private:
     static void stateChanged(pa_context *context, void *self);

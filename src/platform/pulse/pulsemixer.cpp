@@ -2,6 +2,7 @@
 
 #include "platform/pulse/sourcecontrols.h"
 #include "platform/pulse/sourcelink.h"
+#include "platform/serverstall.h"
 
 #include <pulse/operation.h>
 #include <pulse/volume.h>
@@ -81,6 +82,7 @@ class SourceMixer final : public SourceServer, public Mixer
     const uint32_t index;
     SourceControls controls;
     int writesInFlight = 0;
+    bool closing = false;
 };
 
 // While the program's own writes are on their way, what the server reports predates them and
@@ -100,7 +102,7 @@ void SourceMixer::written(pa_context *, int, void *self)
 
 void SourceMixer::refetch()
 {
-    if (controls.lost()) return;
+    if (controls.lost() || closing) return;
     if (auto *operation =
             pa_context_get_source_info_by_index(connection.context(), index, fetched, this))
         pa_operation_unref(operation);
@@ -109,16 +111,19 @@ void SourceMixer::refetch()
 void SourceMixer::fetched(pa_context *, const pa_source_info *info, int eol, void *self)
 {
     auto *mixer = static_cast<SourceMixer *>(self);
-    if (eol != 0 || !info || mixer->writesInFlight > 0) return;
+    if (eol != 0 || !info || mixer->writesInFlight > 0 || mixer->closing) return;
     mixer->controls.follow(InfoOf(*info));
 }
 
 SourceMixer::~SourceMixer()
 {
+    // The window may have the next mixer already: what the server reports from now on, the put
+    // back included, is no notice for it.
+    closing = true;
     controls.putBack();
-    // Until the server has it all, or it does not answer.
+    // Until the server has it all, or it does not answer; not at all when it is known not to.
     connection.loop().runUntil([this] { return writesInFlight == 0 || connection.ended(); },
-                               AnswerMs);
+                               serverstall::Known() ? 0 : AnswerMs);
 }
 
 } // namespace

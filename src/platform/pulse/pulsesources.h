@@ -2,6 +2,8 @@
 // program sees them: name, description, ports and volume.
 #pragma once
 
+#include "platform/serverstall.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@
 namespace pulse {
 
 // How long the program waits for a server that does not answer, in milliseconds.
-constexpr int AnswerMs = 1000;
+constexpr int AnswerMs = serverstall::AnswerMs;
 
 struct SourcePort
 {

@@ -37,17 +37,18 @@ std::vector<uint32_t> scaled(std::vector<uint32_t> channels, uint32_t loudest)
 
 SourceControls::SourceControls(const SourceInfo &info, QObject *window, SourceServer &server)
     : current(info), original(info), window(window), server(server),
-      written(items(), LevelOfVolume(info.volume()))
+      written(items(), LevelOfVolume(info.volume())), lineItem(lineInputItem())
 {
-    // The start-up default is the first line-input item; without one, the port the server
-    // records from now, so that a first start changes nothing on the source.
-    lineItem = activeItem();
-    for (uint32_t s = 0; s < items(); ++s) {
-        if (SourceComponentType(itemName(s)) == MIXERLINE_COMPONENTTYPE_SRC_LINE) {
-            lineItem = static_cast<int>(s);
-            break;
-        }
-    }
+}
+
+// The start-up default: the first line-input item; without one, the port the server records
+// from now, so that a first start changes nothing on the source.
+int SourceControls::lineInputItem() const
+{
+    for (uint32_t s = 0; s < items(); ++s)
+        if (SourceComponentType(itemName(s)) == MIXERLINE_COMPONENTTYPE_SRC_LINE)
+            return static_cast<int>(s);
+    return activeItem();
 }
 
 uint32_t SourceControls::items() const
@@ -96,6 +97,7 @@ int SourceControls::check(uint32_t controlId, uint32_t count) const
 
 int SourceControls::getDevCaps(MixerCaps &caps)
 {
+    if (lost_) return MIXER_NODRIVER; // so that a line change of the lost source reads nothing
     caps.szPname = QString::fromStdString(current.description);
     caps.cDestinations = 1;
     return MIXER_NOERROR;
@@ -188,13 +190,33 @@ int SourceControls::setValues(uint32_t controlId, uint32_t count,
 
 void SourceControls::follow(const SourceInfo &now)
 {
-    if (lost_ || now.ports.size() != current.ports.size()) return; // the tree keeps its ports
+    if (lost_) return;
+    const auto portName = [](const SourcePort &port) { return port.name; };
+    if (!std::ranges::equal(now.ports, current.ports, {}, portName, portName))
+        return takePorts(now);
     const int itemBefore = activeItem();
     const std::vector<uint32_t> levelsBefore = levels();
     if (now.activePort != current.activePort) written[itemBefore] = levelsBefore[itemBefore];
     current.activePort = now.activePort;
     current.channelVolumes = now.channelVolumes;
     noticeChanges(itemBefore, levelsBefore);
+}
+
+// The ports are others now: every fader starts at the source's volume, and the model reads the
+// recording line anew.
+void SourceControls::takePorts(const SourceInfo &now)
+{
+    current.ports = now.ports;
+    current.activePort = now.activePort;
+    current.channelVolumes = now.channelVolumes;
+    written.assign(items(), LevelOfVolume(current.volume()));
+    lineItem = lineInputItem();
+    postMixerMessage(window, MM_MIXM_LINE_CHANGE, RecordingLineId);
+}
+
+bool SourceControls::hasPort(const std::string &name) const
+{
+    return std::ranges::any_of(current.ports, [&](const SourcePort &p) { return p.name == name; });
 }
 
 // Like a card's mixer: a notice for each control that changed, whoever changed it.
@@ -217,7 +239,8 @@ void SourceControls::putBack()
 {
     if (lost_ || !server.ready()) return;
     // Port first: the server may bring back a volume of its own with a port.
-    if (portWritten && original.activePort >= 0)
+    if (portWritten && original.activePort >= 0 &&
+        hasPort(original.ports[original.activePort].name))
         server.setPort(original.ports[original.activePort].name);
     if (portWritten || volumeWritten) server.setVolume(original.channelVolumes);
     portWritten = volumeWritten = false;

@@ -1,7 +1,9 @@
 // What a sound-server source offers the mixer layer, apart from talking to the server: its ports
 // as the selector's items (a source without ports has one item, the source itself), the volume
 // as the fader of the port in use (the faders of the other ports keep what was written to them),
-// notices for every change, and what the program changed, to be put back at close.
+// notices for every change, and what the program changed, to be put back at close. When its
+// ports change (a jack plugged in or pulled out), the recording line reports a line change and
+// reads as the new ports.
 #pragma once
 
 #include "platform/mixer.h"
@@ -37,13 +39,13 @@ class SourceControls : public Mixer
     ~SourceControls() override { putBack(); }
 
     // The source as the server now reports it, changed elsewhere: notices for the selector and
-    // for every fader that now reads differently.
+    // for every fader that now reads differently; a line change when its ports are others now.
     void follow(const SourceInfo &now);
     // The source or the server went away: every call fails from now on.
     void lose();
     bool lost() const { return lost_; }
     // Writes the port and volume the source had at the start, when the program changed them;
-    // once.
+    // once. A port the source no longer has is left out.
     void putBack();
 
     int getDevCaps(MixerCaps &caps) override;
@@ -57,6 +59,9 @@ class SourceControls : public Mixer
 
   private:
     uint32_t items() const;
+    int lineInputItem() const;
+    void takePorts(const SourceInfo &now);
+    bool hasPort(const std::string &name) const;
     int activeItem() const;
     QString itemName(uint32_t s) const;
     uint32_t componentType(uint32_t s) const;

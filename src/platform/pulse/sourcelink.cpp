@@ -1,5 +1,7 @@
 #include "platform/pulse/sourcelink.h"
 
+#include "platform/serverstall.h"
+
 #include <pulse/operation.h>
 
 #include <optional>
@@ -21,7 +23,7 @@ std::unique_ptr<SourceLink> SourceLink::Open(const std::string &name, std::strin
 {
     auto connection = std::make_unique<Connection>();
     if (!connection->await(AnswerMs)) {
-        why = "the sound server does not answer";
+        why = serverstall::NoAnswer;
         return nullptr;
     }
     std::optional<SourceInfo> found;
