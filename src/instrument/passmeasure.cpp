@@ -3,6 +3,15 @@
 #include "instrument/scales.h"
 #include "instrument/scopesettings.h"
 
+#include <algorithm>
+
+std::span<const float> TPassMeasure::Stretch(std::span<const float> samples,
+                                            const TPassSamples &pass)
+{
+    if (samples.empty()) return samples;
+    return samples.subspan(std::min(size_t(std::max(0, pass.screenFirst)), samples.size() - 1));
+}
+
 TPassMeasure::Result TPassMeasure::Measure(const TPassSamples &pass, const ScopeSettings &s,
                                            double eichFaktor)
 {
@@ -33,8 +42,5 @@ TPassMeasure::Result TPassMeasure::Measure(const TPassSamples &pass, const Scope
 SignalMeasures TPassMeasure::MeasureChannel(std::span<const float> samples,
                                             const TPassSamples &pass, double gain)
 {
-    return measure_
-        .Measure(samples, size_t(pass.screenFirst), size_t(pass.screenCount),
-                 1.0 / pass.samplePeriod)
-        .ScaledBy(gain);
+    return measure_.Measure(Stretch(samples, pass), 1.0 / pass.samplePeriod).ScaledBy(gain);
 }

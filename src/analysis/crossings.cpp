@@ -1,0 +1,119 @@
+#include "analysis/crossings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+Crossing Between(std::span<const float> x, double mid, int32_t before, int32_t after)
+{
+    if (after != before + 1) return {0.5 * (before + after), before, after};
+    const double a = x[size_t(before)] - mid, b = x[size_t(after)] - mid;
+    return {before + a / (a - b), before, after};
+}
+
+// The first sample after `from` on the far side of mid, in the direction of the crossing.
+int32_t FirstBeyond(std::span<const float> x, double mid, int32_t from, bool rising)
+{
+    auto i = size_t(from) + 1;
+    while (rising ? double(x[i]) <= mid : double(x[i]) >= mid)
+        ++i;
+    return int32_t(i);
+}
+
+// The first sample from `from` above (or below) the limit; the end when there is none.
+template <bool Above> size_t FirstPast(std::span<const float> x, size_t from, float limit)
+{
+    const auto past = [limit](float v) { return Above ? v > limit : v < limit; };
+    size_t i = from;
+    // Eight samples at a time while none is past: one branch for eight.
+    for (; i + 8 <= x.size(); i += 8) {
+        bool any = false;
+        for (size_t k = 0; k < 8; ++k)
+            any |= past(x[i + k]);
+        if (any) break;
+    }
+    while (i < x.size() && !past(x[i]))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+void FindCrossings(std::span<const float> x, double mid, double halfBand, CrossingSet &set)
+{
+    set.rising.clear();
+    set.falling.clear();
+    const auto low = float(mid - halfBand), high = float(mid + halfBand), m = float(mid);
+    const size_t n = x.size();
+    size_t i = 0;
+    // Where the signal first leaves the band; no crossing before that counts.
+    while (i < n && x[i] >= low && x[i] <= high)
+        ++i;
+    if (i == n) return;
+    bool isHigh = x[i] > high;
+    for (;;) {
+        const size_t exit = isHigh ? FirstPast<false>(x, i + 1, low) : FirstPast<true>(x, i + 1, high);
+        if (exit == n) return;
+        // The last sample on the old side of the mid level; sample i is one.
+        auto before = int32_t(exit) - 1;
+        while (isHigh ? x[size_t(before)] <= m : x[size_t(before)] >= m)
+            --before;
+        const Crossing c = Between(x, mid, before, FirstBeyond(x, mid, before, !isHigh));
+        (isHigh ? set.falling : set.rising).push_back(c);
+        isHigh = !isHigh;
+        i = exit;
+    }
+}
+
+void SineTimes(std::span<const float> x, double mid, double period, std::vector<Crossing> &c,
+               bool rising)
+{
+    const double w = 2 * std::numbers::pi / period;
+    const double cosW = std::cos(w), sinW = std::sin(w);
+    const double sign = rising ? 1 : -1;
+    for (Crossing &k : c) {
+        if (k.after != k.before + 1) continue;
+        // y(t) = y0 cos(wt) + s sin(wt) passes through both samples; it is zero where its
+        // phase passes zero upwards (of the signal turned upright for a falling crossing).
+        const double y0 = sign * (x[size_t(k.before)] - mid);
+        const double y1 = sign * (x[size_t(k.after)] - mid);
+        const double s = (y1 - y0 * cosW) / sinW;
+        const double t = std::atan2(-y0, s) / w;
+        if (t >= 0 && t <= 1) k.time = k.before + t;
+    }
+}
+
+void FittedTimes(std::span<const float> x, double mid, double fitBand, int32_t reach,
+                 std::vector<Crossing> &c, bool rising)
+{
+    const double sign = rising ? 1 : -1;
+    const auto last = int32_t(x.size()) - 1;
+    // The signal turned upright: below -fitBand before, above +fitBand after the crossing.
+    const auto y = [&](int32_t i) { return sign * (double(x[size_t(i)]) - mid); };
+    for (Crossing &k : c) {
+        int32_t a = k.before, b = k.after;
+        const int32_t aLimit = std::max(0, k.before - reach);
+        const int32_t bLimit = std::min(last, k.after + reach);
+        while (a > aLimit && y(a) > -fitBand)
+            --a;
+        while (b < bLimit && y(b) < fitBand)
+            ++b;
+        if (b - a < 2) continue; // two samples: the line between them is the fit
+        // Times counted from a: their sums over 0..count-1 are known.
+        const double count = b - a + 1;
+        double sumY = 0, sumTY = 0;
+        for (int32_t i = a; i <= b; ++i) {
+            const double v = y(i);
+            sumY += v;
+            sumTY += (i - a) * v;
+        }
+        const double meanT = (count - 1) / 2, meanY = sumY / count;
+        const double sumTT = (count - 1) * count * (2 * count - 1) / 6 - count * meanT * meanT;
+        sumTY -= meanT * sumY;
+        if (!(sumTY > 0)) continue;
+        const double t = a + meanT - meanY * sumTT / sumTY;
+        if (t >= a && t <= b) k.time = t;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// The levels of a stretch of samples, in the samples' units.
+struct SignalLevels
+{
+    double min = 0, max = 0;
+    // The extremes without a glitch: the 0.1st and 99.9th percentiles, or those that leave out
+    // four samples at each end where that is more.
+    double low = 0, high = 0;
+    // The flat levels of a pulse or square wave (the most frequent values in the top and the
+    // bottom quarter of the range) where the samples have them, else low and high.
+    double top = 0, base = 0;
+    double mean = 0;
+    double meanSquare = 0;
+
+    double Mid() const { return (low + high) / 2; }
+};
+
+// Finds the levels of a stretch from a histogram of its samples. Keeps its histogram between
+// calls.
+class TLevelFinder
+{
+  public:
+    SignalLevels Find(std::span<const float> x);
+
+  private:
+    static constexpr int Bins = 2048;
+    // Neighbouring bins merged when the flat levels are looked for, so that a level whose
+    // samples spread over a few fine bins still stands out.
+    static constexpr int CoarseMerge = 8;
+    // Histograms filled side by side, so that runs of samples in one bin need not wait for
+    // each other's counts.
+    static constexpr size_t Lanes = 4;
+
+    // The value below which the given share of the samples lies, interpolated in its bin.
+    double Percentile(double share, size_t count, double lo, double width) const;
+    // The most frequent value among the bins first..last (a flat level), or NaN when too few
+    // of their samples lie at it.
+    double FlatLevel(int first, int last, double lo, double width) const;
+
+    std::array<std::array<uint32_t, Bins>, Lanes> lanes_{};
+    std::array<uint32_t, Bins> counts_{};
+    std::array<uint32_t, Bins + 1> below_{}; // samples in the bins before each
+    double step_ = 1; // of the converter, in bins; 1 where it is finer than the bins
+
+};
