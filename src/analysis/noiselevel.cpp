@@ -1,5 +1,6 @@
 #include "analysis/noiselevel.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -14,9 +15,10 @@ double TNoiseLevel::Estimate(std::span<const float> x, double mean)
 {
     if (x.size() < 3) return 0;
     const auto m = float(mean);
+    const size_t stride = std::max<size_t>(1, x.size() / MostRemainders);
     // The fit takes the same samples as the median.
     double crossSum = 0, squareSum = 0;
-    for (size_t n = 1; n + 1 < x.size(); n += Stride) {
+    for (size_t n = 1; n + 1 < x.size(); n += stride) {
         const float y = x[n] - m;
         crossSum += double((x[n - 1] - m) + (x[n + 1] - m)) * y;
         squareSum += double(y) * y;
@@ -26,7 +28,7 @@ double TNoiseLevel::Estimate(std::span<const float> x, double mean)
 
     counts_.fill(0);
     size_t count = 0;
-    for (size_t n = 1; n + 1 < x.size(); n += Stride) {
+    for (size_t n = 1; n + 1 < x.size(); n += stride) {
         const float e = std::fabs((x[n - 1] - m) + (x[n + 1] - m) - c * (x[n] - m));
         ++counts_[std::bit_cast<uint32_t>(e) >> MantissaBitsDropped];
         ++count;

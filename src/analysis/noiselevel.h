@@ -20,7 +20,8 @@ class TNoiseLevel
     // positive float above the lowest 21 (its exponent and two bits of mantissa).
     static constexpr int MantissaBitsDropped = 21;
     static constexpr int Bins = 1 << (31 - MantissaBitsDropped);
-    // Every Stride-th remainder goes into the median: plenty for an estimate, and quick.
-    static constexpr size_t Stride = 4;
+    // At most this many remainders, evenly spread, go into the fit and the median: plenty for
+    // an estimate, and quick.
+    static constexpr size_t MostRemainders = 2048;
     std::array<uint32_t, Bins> counts_{};
 };

@@ -8,7 +8,7 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // Edges timed at most, spread over the stretch: plenty for a mean.
-constexpr size_t MostEdges = 64;
+constexpr size_t MostEdges = 32;
 
 // Calls visit(p, q) for each two points of a group that bound one regular period, or for
 // those of every stride-th point.

@@ -52,11 +52,13 @@ SignalLevels TLevelFinder::Find(std::span<const float> x)
     const double scale = Bins / range;
     const auto bottom = float(l.min), scaleF = float(scale);
     const auto binOfSample = [&](float v) { return size_t(std::min(int((v - bottom) * scaleF), Bins - 1)); };
+    const size_t stride = std::max<size_t>(1, x.size() / MostCounted);
+    size_t counted = 0;
     i = 0;
-    for (; i + Lanes <= x.size(); i += Lanes)
+    for (; i + Lanes * stride <= x.size(); i += Lanes * stride, counted += Lanes)
         for (size_t k = 0; k < Lanes; ++k)
-            ++lanes_[k][binOfSample(x[i + k])];
-    for (; i < x.size(); ++i)
+            ++lanes_[k][binOfSample(x[i + k * stride])];
+    for (; i < x.size(); i += stride, ++counted)
         ++lanes_[0][binOfSample(x[i])];
     for (size_t b = 0; b < Bins; ++b)
         counts_[b] = lanes_[0][b] + lanes_[1][b] + lanes_[2][b] + lanes_[3][b];
@@ -77,8 +79,8 @@ SignalLevels TLevelFinder::Find(std::span<const float> x)
     // Near enough to the extremes that a stretch of a few periods and a fraction has as many
     // samples near the one as near the other.
     const double share = std::max(ExtremeShare, GlitchSamples / n);
-    l.low = Percentile(share, x.size(), l.min, width);
-    l.high = Percentile(1 - share, x.size(), l.min, width);
+    l.low = Percentile(share, counted, l.min, width);
+    l.high = Percentile(1 - share, counted, l.min, width);
 
     // The flat levels are looked for in the top and the bottom quarter of the robust range.
     const auto binOf = [&](double v) { return std::clamp(int((v - l.min) * scale), 0, Bins - 1); };

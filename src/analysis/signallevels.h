@@ -35,6 +35,8 @@ class TLevelFinder
     // Histograms filled side by side, so that runs of samples in one bin need not wait for
     // each other's counts.
     static constexpr size_t Lanes = 4;
+    // At most about this many samples, evenly spread, go into the histogram.
+    static constexpr size_t MostCounted = 8192;
 
     // The value below which the given share of the samples lies, interpolated in its bin.
     double Percentile(double share, size_t count, double lo, double width) const;
