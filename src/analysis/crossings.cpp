@@ -8,9 +8,10 @@ namespace {
 
 Crossing Between(std::span<const float> x, double mid, int32_t before, int32_t after)
 {
-    if (after != before + 1) return {0.5 * (before + after), before, after};
     const double a = x[size_t(before)] - mid, b = x[size_t(after)] - mid;
-    return {before + a / (a - b), before, after};
+    const double slope = (b - a) / (after - before);
+    if (after != before + 1) return {0.5 * (before + after), before, after, slope * slope};
+    return {before + a / (a - b), before, after, slope * slope};
 }
 
 // The first sample after `from` on the far side of mid, in the direction of the crossing.
@@ -81,7 +82,9 @@ void SineTimes(std::span<const float> x, double mid, double period, std::vector<
         const double y1 = sign * (x[size_t(k.after)] - mid);
         const double s = (y1 - y0 * cosW) / sinW;
         const double t = std::atan2(-y0, s) / w;
-        if (t >= 0 && t <= 1) k.time = k.before + t;
+        if (t < 0 || t > 1) continue;
+        k.time = k.before + t;
+        k.weight = (y0 * y0 + s * s) * w * w; // the sine's slope at its crossing, squared
     }
 }
 
@@ -114,6 +117,9 @@ void FittedTimes(std::span<const float> x, double mid, double fitBand, int32_t r
         sumTY -= meanT * sumY;
         if (!(sumTY > 0)) continue;
         const double t = a + meanT - meanY * sumTT / sumTY;
-        if (t >= a && t <= b) k.time = t;
+        if (t < a || t > b) continue;
+        k.time = t;
+        const double slope = sumTY / sumTT;
+        k.weight = slope * slope * count;
     }
 }

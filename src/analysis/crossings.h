@@ -10,6 +10,10 @@ struct Crossing
     double time;    // in samples from the first sample of the stretch, between before and after
     int32_t before; // the last sample on the old side of the mid level
     int32_t after;  // the first sample on the new side
+    // How much its time counts in a fit, against the noise: the square of the signal's slope
+    // there (times the samples that fix it). A crossing where the signal is weak, as near a
+    // zero of its envelope, is timed worst.
+    double weight;
 };
 
 // The crossings of a stretch, each kind in the order of time. A crossing counts once the

@@ -12,7 +12,8 @@ constexpr double RunTolerance = 0.2;
 // At least this share of the steps from a crossing to the pattern-th next must be near their
 // median before a grid is tried: noise has few, and is told quickly so.
 constexpr double RegularShare = 0.5;
-// At least this share of the crossings must lie on one grid for the signal to be periodic.
+// At least this share of the crossings must lie on one grid for the signal to be periodic;
+// one crossing off the grid is allowed however few there are.
 constexpr double OnGridShare = 0.9;
 // The medians take at most this many values, evenly spread over the stretch.
 constexpr size_t MedianSamples = 512;
@@ -165,7 +166,8 @@ bool TPeriodGridder::JoinSegments(PeriodGrid &grid)
             groups.push_back({segments_[s].group.rising, first, joined_.size(), reference});
         s = end;
     }
-    if (double(onGrid) < OnGridShare * double(grid.points.size())) return false;
+    const size_t offGrid = grid.points.size() - onGrid;
+    if (offGrid > 1 && double(onGrid) < OnGridShare * double(grid.points.size())) return false;
     grid.points.swap(joined_);
     grid.groups = std::move(groups);
     return true;
@@ -198,39 +200,43 @@ void TPeriodGridder::Fit(const CrossingSet &c, PeriodGrid &grid)
 void TPeriodGridder::FitOnce(const CrossingSet &c, PeriodGrid &grid)
 {
     // Each group has its own intercept and all share the period: the slope of time over
-    // period number around each group's own means.
+    // period number around each group's own means, each crossing weighted by how well it is
+    // timed.
     double sumKT = 0, sumKK = 0;
     for (const GridGroup &g : grid.groups) {
         const std::vector<Crossing> &kind = Kind(c, g.rising);
-        double n = 0, meanK = 0, meanT = 0;
+        double weights = 0, meanK = 0, meanT = 0;
         for (size_t i = g.first; i < g.last; ++i) {
             const GridPoint &p = grid.points[i];
             if (p.outlier) continue;
-            ++n;
-            meanK += p.k;
-            meanT += kind[p.crossing].time;
+            const Crossing &k = kind[p.crossing];
+            weights += k.weight;
+            meanK += k.weight * p.k;
+            meanT += k.weight * k.time;
         }
-        if (n == 0) continue;
-        meanK /= n;
-        meanT /= n;
+        if (!(weights > 0)) continue;
+        meanK /= weights;
+        meanT /= weights;
         for (size_t i = g.first; i < g.last; ++i) {
             const GridPoint &p = grid.points[i];
             if (p.outlier) continue;
+            const Crossing &k = kind[p.crossing];
             const double dk = p.k - meanK;
-            sumKT += dk * (kind[p.crossing].time - meanT);
-            sumKK += dk * dk;
+            sumKT += k.weight * dk * (k.time - meanT);
+            sumKK += k.weight * dk * dk;
         }
     }
     if (sumKK > 0) grid.period = sumKT / sumKK;
     for (GridGroup &g : grid.groups) {
         const std::vector<Crossing> &kind = Kind(c, g.rising);
-        double n = 0, sum = 0;
+        double weights = 0, sum = 0;
         for (size_t i = g.first; i < g.last; ++i) {
             const GridPoint &p = grid.points[i];
             if (p.outlier) continue;
-            ++n;
-            sum += kind[p.crossing].time - p.k * grid.period;
+            const Crossing &k = kind[p.crossing];
+            weights += k.weight;
+            sum += k.weight * (k.time - p.k * grid.period);
         }
-        if (n > 0) g.intercept = sum / n;
+        if (weights > 0) g.intercept = sum / weights;
     }
 }

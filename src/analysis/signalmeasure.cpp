@@ -11,8 +11,9 @@ namespace {
 
 // Less than one step of a 24-bit sample in full-scale units: a constant signal.
 constexpr double LeastStep = 1.0 / (1 << 24);
-// The hysteresis is this many times the noise, within these shares of the amplitude.
-constexpr double NoiseMargin = 3;
+// The hysteresis is this many times the noise (which passes it once in 30000 samples: a slow
+// signal lingers for hundreds of samples in the band), within these shares of the amplitude.
+constexpr double NoiseMargin = 4;
 constexpr double LeastHysteresis = 0.01, MostHysteresis = 0.5;
 // A signal whose noise holds this share of its power (7.5 dB more noise than signal) has no
 // period that crossings could tell.
@@ -87,6 +88,7 @@ SignalMeasures TSignalMeasure::Measure(std::span<const float> x, double sampleRa
 {
     SignalMeasures m;
     m.samplePeriod = 1 / sampleRate;
+    m.duration = double(x.size()) * m.samplePeriod;
     if (x.empty()) return m;
     const SignalLevels levels = levels_.Find(x);
     m.max = levels.max;

@@ -32,6 +32,7 @@ struct SignalMeasures
     double rms = 0;   // DC included
     double rmsAC = 0; // DC removed
     double samplePeriod = 0;
+    double duration = 0; // of the stretch, seconds
     PeriodGap gap = PeriodGap::NoSignal;
     // Valid when periodic (gap None).
     double frequency = 0; // Hz

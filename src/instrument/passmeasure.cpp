@@ -30,12 +30,14 @@ TPassMeasure::Result TPassMeasure::Measure(const TPassSamples &pass, const Scope
             sum_.resize(pass.ch1.size());
             for (size_t i = 0; i < sum_.size(); ++i)
                 sum_[i] = own * pass.ch1[i] + weight * pass.ch2[i];
-            result[0] = MeasureChannel(sum_, pass, gain1);
+            result.channels[0] = MeasureChannel(sum_, pass, gain1);
         } else if (!s.Cha1gnd) {
-            result[0] = MeasureChannel(pass.ch1, pass, gain1);
+            result.channels[0] = MeasureChannel(pass.ch1, pass, gain1);
         }
     }
-    if (s.Cha2On && !s.Add12 && !s.Cha2gnd) result[1] = MeasureChannel(pass.ch2, pass, gain2);
+    if (s.Cha2On && !s.Add12 && !s.Cha2gnd)
+        result.channels[1] = MeasureChannel(pass.ch2, pass, gain2);
+    if (result[0] && result[1]) result.phase = PhaseBetween(*result[0], *result[1]);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instrument/passsamples.h"
+#include "analysis/channelphase.h"
 #include "analysis/signalmeasure.h"
 
 #include <array>
@@ -19,7 +20,17 @@ struct ScopeSettings;
 class TPassMeasure
 {
   public:
-    using Result = std::array<std::optional<SignalMeasures>, 2>;
+    struct Result
+    {
+        std::array<std::optional<SignalMeasures>, 2> channels;
+        // Channel 2 against channel 1, when both are measured.
+        std::optional<ChannelPhase> phase;
+
+        const std::optional<SignalMeasures> &operator[](size_t channel) const
+        {
+            return channels[channel];
+        }
+    };
 
     Result Measure(const TPassSamples &pass, const ScopeSettings &s, double eichFaktor);
     // The samples of a channel that are measured.

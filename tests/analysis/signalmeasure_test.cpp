@@ -398,4 +398,101 @@ INSTANTIATE_TEST_SUITE_P(Signals, MeasureAccuracy, ::testing::ValuesIn(AllCases(
                                     std::to_string(info.param.bits) + "bit";
                          });
 
+// Two channels of one pass, each with its own noise 20 dB below the sine.
+struct TwoChannels
+{
+    std::vector<float> ch1 = std::vector<float>(History), ch2 = std::vector<float>(History);
+
+    TwoChannels(double cycles, int bits, const std::function<double(double phase)> &second)
+    {
+        std::mt19937 noise(11);
+        for (size_t n = 0; n < History; ++n) {
+            const double phase = cycles * double(n);
+            ch1[n] = Quantized(0.5 * Sine(phase) + Normal(noise, Noise20dB), bits);
+            ch2[n] = Quantized(second(phase) + Normal(noise, Noise20dB), bits);
+        }
+    }
+    TPassMeasure::Result Measure(double rate, const ScopeSettings &s = {}) const
+    {
+        return TPassMeasure().Measure({ch1, ch2, ScreenFirst, ScreenCount, 1 / rate}, s,
+                                      kDefaultEichFaktor);
+    }
+};
+
+struct PhaseCase
+{
+    double rate;
+    int bits;
+    double frequency; // cycles per sample
+};
+
+class PhaseAccuracy : public ::testing::TestWithParam<PhaseCase>
+{
+};
+
+// Channel 2 follows channel 1 by 47.3°, or leads it by 132.7° once it is inverted.
+TEST_P(PhaseAccuracy, ReadsTheDelayOfChannel2WithinHalfADegreeAt20dB)
+{
+    const auto [rate, bits, cycles] = GetParam();
+    constexpr double Degrees = 47.3;
+    const TwoChannels signal(cycles, bits, [](double p) { return 0.5 * Sine(p - Degrees / 360); });
+    ScopeSettings inverted;
+    inverted.Cha2inv = true;
+    const struct
+    {
+        ScopeSettings settings;
+        double degrees;
+    } cases[] = {{{}, Degrees}, {inverted, Degrees - 180}};
+    for (const auto &c : cases) {
+        const TPassMeasure::Result r = signal.Measure(rate, c.settings);
+        ASSERT_TRUE(r.phase);
+        ASSERT_TRUE(r.phase->Valid());
+        EXPECT_NEAR(r.phase->degrees, c.degrees, 0.5);
+        EXPECT_NEAR(r.phase->delay, c.degrees / 360 / (cycles * rate), 0.5 / 360 / (cycles * rate));
+    }
+}
+
+std::vector<PhaseCase> PhaseCases()
+{
+    std::vector<PhaseCase> cases;
+    for (double rate : {8000.0, 44100.0, 96000.0, 192000.0})
+        for (int bits : {8, 16, 24})
+            for (double cycles : {Lowest(rate), Cycles, NearHalfRate(rate)})
+                cases.push_back({rate, bits, cycles});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PhaseAccuracy, ::testing::ValuesIn(PhaseCases()),
+                         [](const ::testing::TestParamInfo<PhaseCase> &info) {
+                             return std::to_string(int(info.param.rate)) + "Hz_" +
+                                    std::to_string(info.param.bits) + "bit_" +
+                                    std::to_string(int(info.param.frequency * info.param.rate)) +
+                                    "Hz";
+                         });
+
+TEST(Phase, HasAReasonWithoutACommonPeriod)
+{
+    const struct
+    {
+        const char *name;
+        std::function<double(double phase)> second;
+        PeriodGap gap;
+        bool frequenciesDiffer;
+    } cases[] = {
+        {"one percent higher", [](double p) { return 0.5 * Sine(1.01 * p); }, PeriodGap::None, true},
+        {"silence", [](double) { return 0.0; }, PeriodGap::NotPeriodic, false},
+    };
+    for (const auto &c : cases) {
+        const TPassMeasure::Result r = TwoChannels(Cycles, 16, c.second).Measure(48000);
+        ASSERT_TRUE(r.phase) << c.name;
+        EXPECT_FALSE(r.phase->Valid()) << c.name;
+        EXPECT_EQ(r.phase->gap, c.gap) << c.name;
+        EXPECT_EQ(r.phase->frequenciesDiffer, c.frequenciesDiffer) << c.name;
+    }
+    // No phase without channel 2.
+    ScopeSettings off;
+    off.Cha2On = false;
+    EXPECT_FALSE(TwoChannels(Cycles, 16, Sine).Measure(48000, off).phase);
+}
+
 } // namespace
