@@ -46,9 +46,8 @@ void BM_MeasureBothChannels(benchmark::State &state)
             break;
         }
     }
-    const TPassSamples pass =
-        wholePass ? TPassSamples{ch1, ch2, 0, int32_t(History), 1 / Rate}
-                  : TPassSamples{ch1, ch2, 8000, 194, 1 / Rate};
+    const TPassSamples pass = wholePass ? TPassSamples{ch1, ch2, 0, int32_t(History), 1 / Rate}
+                                        : TPassSamples{ch1, ch2, 8000, 194, 1 / Rate};
     const ScopeSettings settings;
     TPassMeasure measure;
     for (auto _ : state)

@@ -90,7 +90,6 @@ bool ConfirmsPeriod(std::span<const float> x, double mean, double period)
     const double whole = AutocorrelationAfter(x, mean, period, 1);
     if (whole < RepeatsAfterWhole) return false;
     for (double part : {1.0 / 2, 1.0 / 3})
-        if (AutocorrelationAfter(x, mean, period, part) >= RepeatsAfterPart * whole)
-            return false;
+        if (AutocorrelationAfter(x, mean, period, part) >= RepeatsAfterPart * whole) return false;
     return true;
 }

@@ -55,7 +55,8 @@ void FindCrossings(std::span<const float> x, double mid, double halfBand, Crossi
     if (i == n) return;
     bool isHigh = x[i] > high;
     for (;;) {
-        const size_t exit = isHigh ? FirstPast<false>(x, i + 1, low) : FirstPast<true>(x, i + 1, high);
+        const size_t exit =
+            isHigh ? FirstPast<false>(x, i + 1, low) : FirstPast<true>(x, i + 1, high);
         if (exit == n) return;
         // The last sample on the old side of the mid level; sample i is one.
         auto before = int32_t(exit) - 1;

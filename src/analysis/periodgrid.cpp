@@ -47,7 +47,8 @@ double PeriodGrid::GridTimeNear(bool rising, double time) const
 double TPeriodGridder::MedianStep(const CrossingSet &set, int pattern)
 {
     // The longer list gives the better median.
-    const std::vector<Crossing> &c = set.rising.size() >= set.falling.size() ? set.rising : set.falling;
+    const std::vector<Crossing> &c =
+        set.rising.size() >= set.falling.size() ? set.rising : set.falling;
     if (c.size() <= size_t(pattern)) return 0;
     steps_.clear();
     const size_t steps = c.size() - size_t(pattern);
@@ -123,7 +124,8 @@ void TPeriodGridder::PlaceGroup(const std::vector<Crossing> &c, bool rising, siz
             points.push_back({index(end), 0, false});
         } else if (whole == 0) {
             // Two crossings in one place: neither counts.
-            if (points.size() > segmentStart && points.back().crossing == index(j)) points.pop_back();
+            if (points.size() > segmentStart && points.back().crossing == index(j))
+                points.pop_back();
         } else {
             k += int32_t(whole);
             points.push_back({index(end), k, false});

@@ -51,7 +51,9 @@ SignalLevels TLevelFinder::Find(std::span<const float> x)
         lane.fill(0);
     const double scale = Bins / range;
     const auto bottom = float(l.min), scaleF = float(scale);
-    const auto binOfSample = [&](float v) { return size_t(std::min(int((v - bottom) * scaleF), Bins - 1)); };
+    const auto binOfSample = [&](float v) {
+        return size_t(std::min(int((v - bottom) * scaleF), Bins - 1));
+    };
     const size_t stride = std::max<size_t>(1, x.size() / MostCounted);
     size_t counted = 0;
     i = 0;
@@ -117,7 +119,8 @@ double TLevelFinder::FlatLevel(int first, int last, double lo, double width) con
     int bestCoarse = 0;
     for (int c = 0; c < coarseCount; ++c) {
         double sum = 0;
-        for (int b = first + c * CoarseMerge; b < std::min(last + 1, first + (c + 1) * CoarseMerge); ++b)
+        for (int b = first + c * CoarseMerge; b < std::min(last + 1, first + (c + 1) * CoarseMerge);
+             ++b)
             sum += counts_[size_t(b)];
         total += sum;
         if (sum > best) {
@@ -125,8 +128,7 @@ double TLevelFinder::FlatLevel(int first, int last, double lo, double width) con
             bestCoarse = c;
         }
     }
-    if (total <= 0 || best < FlatShare * total)
-        return std::numeric_limits<double>::quiet_NaN();
+    if (total <= 0 || best < FlatShare * total) return std::numeric_limits<double>::quiet_NaN();
     // The fullest fine bin in and beside the fullest coarse one.
     const int from = std::max(first, first + (bestCoarse - 1) * CoarseMerge);
     const int to = std::min(last, first + (bestCoarse + 2) * CoarseMerge - 1);

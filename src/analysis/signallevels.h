@@ -48,5 +48,4 @@ class TLevelFinder
     std::array<uint32_t, Bins> counts_{};
     std::array<uint32_t, Bins + 1> below_{}; // samples in the bins before each
     double step_ = 1; // of the converter, in bins; 1 where it is finer than the bins
-
 };

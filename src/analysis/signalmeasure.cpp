@@ -115,8 +115,8 @@ void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x,
         m.gap = PeriodGap::NotPeriodic;
         return;
     }
-    const double band = std::clamp(NoiseMargin * noise, LeastHysteresis * amplitude,
-                                   MostHysteresis * amplitude);
+    const double band =
+        std::clamp(NoiseMargin * noise, LeastHysteresis * amplitude, MostHysteresis * amplitude);
     const double mid = levels.Mid();
     FindCrossings(x, mid, band, crossings_);
     if (std::max(crossings_.rising.size(), crossings_.falling.size()) < 2) return;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 std::span<const float> TPassMeasure::Stretch(std::span<const float> samples,
-                                            const TPassSamples &pass)
+                                             const TPassSamples &pass)
 {
     if (samples.empty()) return samples;
     return samples.subspan(std::min(size_t(std::max(0, pass.screenFirst)), samples.size() - 1));

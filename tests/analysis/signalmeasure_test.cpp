@@ -155,8 +155,13 @@ const auto NearHalfRate = Fixed(0.4500123);
 
 Expected SineExpected(double amplitude, double dc = 0)
 {
-    Expected e{amplitude + dc, dc - amplitude, dc, std::sqrt(dc * dc + amplitude * amplitude / 2),
-               amplitude / Sqrt2, 0.5, PeriodGap::None};
+    Expected e{amplitude + dc,
+               dc - amplitude,
+               dc,
+               std::sqrt(dc * dc + amplitude * amplitude / 2),
+               amplitude / Sqrt2,
+               0.5,
+               PeriodGap::None};
     e.amplitude = 2 * amplitude;
     e.rise = e.fall = SineEdge;
     e.overshoot = 0;
@@ -194,8 +199,8 @@ const std::vector<SignalCase> &Signals()
         // A period of 80 samples puts the peaks on samples.
         {"triangle", Fixed(1.0 / 80), [](const At &a) { return 0.8 * Triangle(a.phase); },
          [] {
-             Expected e{0.8, -0.8, 0.0, 0.8 / std::sqrt(3.0), 0.8 / std::sqrt(3.0), 0.5,
-                        PeriodGap::None};
+             Expected e{0.8, -0.8,           0.0, 0.8 / std::sqrt(3.0), 0.8 / std::sqrt(3.0),
+                        0.5, PeriodGap::None};
              e.amplitude = 1.6;
              e.rise = e.fall = 0.4;
              return e;
@@ -203,16 +208,17 @@ const std::vector<SignalCase> &Signals()
         {"clipped_sine", Fixed(Cycles),
          [](const At &a) { return std::clamp(0.8 * Sine(a.phase), -0.5, 0.5); },
          [] {
-             Expected e{0.5, -0.5, 0.0, ClippedSineRms(0.8, 0.5), ClippedSineRms(0.8, 0.5), 0.5,
-                        PeriodGap::None};
+             Expected e{
+                 0.5, -0.5,           0.0, ClippedSineRms(0.8, 0.5), ClippedSineRms(0.8, 0.5),
+                 0.5, PeriodGap::None};
              e.amplitude = 1.0;
              e.rise = e.fall = std::asin(0.4 / 0.8) / Pi;
              return e;
          }()},
         {"trapezoid", Fixed(Cycles), [](const At &a) { return Trapezoid(a.phase); },
          [] {
-             Expected e{0.5, -0.5, 0.05, std::sqrt(0.2), std::sqrt(0.2 - 0.05 * 0.05), 0.55,
-                        PeriodGap::None};
+             Expected e{0.5,  -0.5,           0.05, std::sqrt(0.2), std::sqrt(0.2 - 0.05 * 0.05),
+                        0.55, PeriodGap::None};
              e.amplitude = 1.0;
              e.rise = 0.08;
              e.fall = 0.16;
@@ -264,9 +270,7 @@ const std::vector<SignalCase> &Signals()
          WithDuty(OnlyFrequency(1e-3), 0.5)},
         // Fully modulated: the crossings near each zero of the envelope are lost.
         {"am_100_percent", Fixed(Cycles),
-         [](const At &a) {
-             return 0.25 * (1 - std::cos(2 * Pi * a.phase / 37.3)) * Sine(a.phase);
-         },
+         [](const At &a) { return 0.25 * (1 - std::cos(2 * Pi * a.phase / 37.3)) * Sine(a.phase); },
          WithDuty(OnlyFrequency(100e-6), 0.5)},
         // Six crossings a period; the same share of it above and below the mid level.
         {"third_harmonic_180", Fixed(Cycles),
@@ -287,15 +291,20 @@ const std::vector<SignalCase> &Signals()
              e.frequencyTolerance = 1e-3;
              return e;
          }()},
-        {"tone_stopped_before_screen", Fixed(Cycles),
+        {"tone_stopped_before_screen",
+         Fixed(Cycles),
          [](const At &a) { return a.n < ScreenFirst - 500 ? 0.5 * Sine(a.phase) : 0.0; },
          {0.0, 0.0, 0.0, 0.0, 0.0, std::nullopt, PeriodGap::NoSignal}},
         // Two samples a period: the frequency is half the rate and is not given as a number.
-        {"half_rate", Fixed(0.5), [](const At &a) { return 0.5 * std::cos(2 * Pi * a.phase); },
+        {"half_rate",
+         Fixed(0.5),
+         [](const At &a) { return 0.5 * std::cos(2 * Pi * a.phase); },
          {0.5, -0.5, 0.0, 0.5, 0.5, std::nullopt, PeriodGap::AboveHalfRate}},
         {"noise_only", Fixed(Cycles), [](const At &a) { return Normal(a.noise, 0.2); },
          OnlyGap(PeriodGap::NotPeriodic)},
-        {"silence", Fixed(Cycles), [](const At &) { return 0.0; },
+        {"silence",
+         Fixed(Cycles),
+         [](const At &) { return 0.0; },
          {0.0, 0.0, 0.0, 0.0, 0.0, std::nullopt, PeriodGap::NoSignal}},
     };
     return signals;
@@ -479,7 +488,8 @@ TEST(Phase, HasAReasonWithoutACommonPeriod)
         PeriodGap gap;
         bool frequenciesDiffer;
     } cases[] = {
-        {"one percent higher", [](double p) { return 0.5 * Sine(1.01 * p); }, PeriodGap::None, true},
+        {"one percent higher", [](double p) { return 0.5 * Sine(1.01 * p); }, PeriodGap::None,
+         true},
         {"silence", [](double) { return 0.0; }, PeriodGap::NotPeriodic, false},
     };
     for (const auto &c : cases) {
