@@ -1,6 +1,7 @@
 #include "analysis/crossings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -28,16 +29,58 @@ template <bool Above> size_t FirstPast(std::span<const float> x, size_t from, fl
 {
     const auto past = [limit](float v) { return Above ? v > limit : v < limit; };
     size_t i = from;
-    // Eight samples at a time while none is past: one branch for eight.
+    // Eight samples at a time while none is past: one branch for eight, and a sum the
+    // compiler can do in one vector.
     for (; i + 8 <= x.size(); i += 8) {
-        bool any = false;
+        int count = 0;
         for (size_t k = 0; k < 8; ++k)
-            any |= past(x[i + k]);
-        if (any) break;
+            count += int(past(x[i + k]));
+        if (count != 0) break;
     }
     while (i < x.size() && !past(x[i]))
         ++i;
     return i;
+}
+
+// A fitted window this much narrower than its slope asks for was cut short by noise.
+constexpr double Widened = 4.0 / 3;
+
+struct LineFit
+{
+    bool valid;
+    double time, slope, count;
+};
+
+// The straight line through the samples a..b, less mid and turned upright by sign: where it
+// passes zero, rising.
+LineFit FitLine(std::span<const float> x, float mid, double sign, int32_t a, int32_t b)
+{
+    // Times counted from a: their sums over 0..count-1 are known. Four lanes, so that the
+    // additions need not wait for each other; float is plenty for a few hundred samples.
+    std::array<float, 4> sumY{}, sumTY{};
+    int32_t i = a;
+    for (; i + 4 <= b + 1; i += 4)
+        for (int32_t k = 0; k < 4; ++k) {
+            const float v = x[size_t(i + k)] - mid;
+            sumY[size_t(k)] += v;
+            sumTY[size_t(k)] += float(i + k - a) * v;
+        }
+    double y = sumY[0] + sumY[1] + sumY[2] + sumY[3];
+    double ty = sumTY[0] + sumTY[1] + sumTY[2] + sumTY[3];
+    for (; i <= b; ++i) {
+        const double v = x[size_t(i)] - mid;
+        y += v;
+        ty += (i - a) * v;
+    }
+    y *= sign;
+    ty *= sign;
+    const double count = b - a + 1;
+    const double meanT = (count - 1) / 2, meanY = y / count;
+    const double sumTT = (count - 1) * count * (2 * count - 1) / 6 - count * meanT * meanT;
+    ty -= meanT * y;
+    if (!(ty > 0)) return {false, 0, 0, 0};
+    const double t = a + meanT - meanY * sumTT / ty;
+    return {t >= a && t <= b, t, ty / sumTT, count};
 }
 
 } // namespace
@@ -94,33 +137,36 @@ void FittedTimes(std::span<const float> x, double mid, double fitBand, int32_t r
 {
     const double sign = rising ? 1 : -1;
     const auto last = int32_t(x.size()) - 1;
-    // The signal turned upright: below -fitBand before, above +fitBand after the crossing.
-    const auto y = [&](int32_t i) { return sign * (double(x[size_t(i)]) - mid); };
+    // The band's edge the signal comes from and the one it goes to.
+    const auto from = float(mid - sign * fitBand), to = float(mid + sign * fitBand);
+    const auto shortOfFrom = [&](int32_t i) {
+        return rising ? x[size_t(i)] > from : x[size_t(i)] < from;
+    };
+    const auto shortOfTo = [&](int32_t i) {
+        return rising ? x[size_t(i)] < to : x[size_t(i)] > to;
+    };
     for (Crossing &k : c) {
         int32_t a = k.before, b = k.after;
         const int32_t aLimit = std::max(0, k.before - reach);
         const int32_t bLimit = std::min(last, k.after + reach);
-        while (a > aLimit && y(a) > -fitBand)
+        while (a > aLimit && shortOfFrom(a))
             --a;
-        while (b < bLimit && y(b) < fitBand)
+        while (b < bLimit && shortOfTo(b))
             ++b;
         if (b - a < 2) continue; // two samples: the line between them is the fit
-        // Times counted from a: their sums over 0..count-1 are known.
-        const double count = b - a + 1;
-        double sumY = 0, sumTY = 0;
-        for (int32_t i = a; i <= b; ++i) {
-            const double v = y(i);
-            sumY += v;
-            sumTY += (i - a) * v;
+        LineFit fit = FitLine(x, float(mid), sign, a, b);
+        if (!fit.valid) continue;
+        // Noise ends the search for the band's edges early, on either side by chance: the
+        // window of a slow edge cut short by a quarter is set again, as wide as its slope takes
+        // to cross the band and even around the first fit.
+        const double half = std::min(double(reach), fitBand / fit.slope);
+        if (2 * half > Widened * (b - a)) {
+            const auto first = int32_t(std::max(double(aLimit), std::floor(fit.time - half)));
+            const auto end = int32_t(std::min(double(bLimit), std::ceil(fit.time + half)));
+            const LineFit wide = FitLine(x, float(mid), sign, first, end);
+            if (wide.valid) fit = wide;
         }
-        const double meanT = (count - 1) / 2, meanY = sumY / count;
-        const double sumTT = (count - 1) * count * (2 * count - 1) / 6 - count * meanT * meanT;
-        sumTY -= meanT * sumY;
-        if (!(sumTY > 0)) continue;
-        const double t = a + meanT - meanY * sumTT / sumTY;
-        if (t < a || t > b) continue;
-        k.time = t;
-        const double slope = sumTY / sumTT;
-        k.weight = slope * slope * count;
+        k.time = fit.time;
+        k.weight = fit.slope * fit.slope * fit.count;
     }
 }

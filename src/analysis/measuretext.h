@@ -5,11 +5,11 @@
 // Texts of measured values with four significant digits in the unit that keeps the number
 // below 1000 (the smallest unit below that), a point as decimal separator whatever the
 // user's number settings: "701.4 mV", "1.122 V", "250.0 Hz", "1.000 kHz", "20.00 ms".
-QString VoltText(double volts);           // µV, mV, V
-QString FrequencyText(double hertz);      // Hz, kHz
-QString PeriodText(double seconds);       // µs, ms
-QString PercentText(double fraction);     // "25.0 %"
-QString DegreesText(double degrees);      // "47.3°"
+QString VoltText(double volts);       // µV, mV, V
+QString FrequencyText(double hertz);  // Hz, kHz
+QString PeriodText(double seconds);   // µs, ms
+QString PercentText(double fraction); // "25.0 %"
+QString DegreesText(double degrees);  // "47.3°"
 
 // The unit of the RMS values: volts, or decibels against 1 V (dBV) or against 0.7746 V (dBu,
 // the voltage that puts 1 mW into 600 Ω).

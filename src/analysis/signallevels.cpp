@@ -12,6 +12,10 @@ constexpr double FlatShare = 0.25;
 // this many samples where that is more.
 constexpr double ExtremeShare = 0.001;
 constexpr double GlitchSamples = 4;
+// The 1st and 99th percentiles: nearly as far out, and steadier in noise.
+constexpr double InnerShare = 0.01;
+// Converter steps are at most this many to the range; more apart, levels are the signal's own.
+constexpr int MostSteps = 16;
 
 } // namespace
 
@@ -42,77 +46,93 @@ SignalLevels TLevelFinder::Find(std::span<const float> x)
     l.meanSquare = (squares[0] + squares[1] + squares[2] + squares[3]) / n;
     l.min = *std::min_element(lo.begin(), lo.end());
     l.max = *std::max_element(hi.begin(), hi.end());
-    l.low = l.base = l.min;
-    l.high = l.top = l.max;
+    l.low = l.innerLow = l.base = l.min;
+    l.high = l.innerHigh = l.top = l.max;
     const double range = l.max - l.min;
     if (!(range > 0)) return l;
 
     for (auto &lane : lanes_)
         lane.fill(0);
-    const double scale = Bins / range;
-    const auto bottom = float(l.min), scaleF = float(scale);
-    const auto binOfSample = [&](float v) {
-        return size_t(std::min(int((v - bottom) * scaleF), Bins - 1));
-    };
-    const size_t stride = std::max<size_t>(1, x.size() / MostCounted);
-    size_t counted = 0;
+    scale_ = float(Bins / range);
+    bottom_ = float(l.min);
+    width_ = range / Bins;
+    stride_ = std::max<size_t>(1, x.size() / MostCounted);
+    counted_ = 0;
     i = 0;
-    for (; i + Lanes * stride <= x.size(); i += Lanes * stride, counted += Lanes)
+    for (; i + Lanes * stride_ <= x.size(); i += Lanes * stride_, counted_ += Lanes)
         for (size_t k = 0; k < Lanes; ++k)
-            ++lanes_[k][binOfSample(x[i + k * stride])];
-    for (; i < x.size(); i += stride, ++counted)
-        ++lanes_[0][binOfSample(x[i])];
+            ++lanes_[k][BinOf(x[i + k * stride_])];
+    for (; i < x.size(); i += stride_, ++counted_)
+        ++lanes_[0][BinOf(x[i])];
     for (size_t b = 0; b < Bins; ++b)
         counts_[b] = lanes_[0][b] + lanes_[1][b] + lanes_[2][b] + lanes_[3][b];
-    const double width = range / Bins;
     // The step of the converter in bins: the least distance between two bins with samples.
     step_ = Bins;
     int previous = -1;
-    uint32_t below = 0;
     for (int b = 0; b < Bins; ++b) {
-        below_[size_t(b)] = below;
-        below += counts_[size_t(b)];
         if (counts_[size_t(b)] == 0) continue;
         if (previous >= 0) step_ = std::min(step_, double(b - previous));
         previous = b;
     }
-    below_[Bins] = below;
-    if (step_ >= Bins) step_ = 1;
-    // Near enough to the extremes that a stretch of a few periods and a fraction has as many
-    // samples near the one as near the other.
-    const double share = std::max(ExtremeShare, GlitchSamples / n);
-    l.low = Percentile(share, counted, l.min, width);
-    l.high = Percentile(1 - share, counted, l.min, width);
+    // A few levels far apart (a square wave) are no converter's steps.
+    if (step_ > Bins / MostSteps) step_ = 1;
+    SetPercentiles(l, n);
 
     // The flat levels are looked for in the top and the bottom quarter of the robust range.
-    const auto binOf = [&](double v) { return std::clamp(int((v - l.min) * scale), 0, Bins - 1); };
-    const double mid = l.Mid(), half = (l.high - l.low) / 2;
-    const double top = FlatLevel(binOf(mid + half / 2), Bins - 1, l.min, width);
-    const double base = FlatLevel(0, binOf(mid - half / 2), l.min, width);
+    const double mid = l.Mid(false), half = (l.high - l.low) / 2;
+    const double top = FlatLevel(int(BinOf(float(mid + half / 2))), Bins - 1);
+    const double base = FlatLevel(0, int(BinOf(float(mid - half / 2))));
     l.top = std::isnan(top) ? l.high : top;
     l.base = std::isnan(base) ? l.low : base;
     // A level in the outermost bin is the extreme itself (a clipped or a quantized square wave).
-    if (l.top > l.max - width) l.top = l.max;
-    if (l.base < l.min + width) l.base = l.min;
+    if (l.top > l.max - width_) l.top = l.max;
+    if (l.base < l.min + width_) l.base = l.min;
     return l;
 }
 
-double TLevelFinder::Percentile(double share, size_t count, double lo, double width) const
+void TLevelFinder::LeaveOutHead(std::span<const float> x, size_t head, SignalLevels &l)
 {
-    const double target = share * double(count);
+    if (!(l.max > l.min)) return;
+    for (size_t i = 0; i < std::min(head, x.size()); i += stride_) {
+        --counts_[BinOf(x[i])];
+        --counted_;
+    }
+    SetPercentiles(l, double(x.size() - head));
+}
+
+void TLevelFinder::SetPercentiles(SignalLevels &l, double n)
+{
+    uint32_t below = 0;
+    for (size_t b = 0; b < Bins; ++b) {
+        below_[b] = below;
+        below += counts_[b];
+    }
+    below_[Bins] = below;
+    // Near enough to the extremes that a stretch of a few periods and a fraction has as many
+    // samples near the one as near the other.
+    const double share = std::max(ExtremeShare, GlitchSamples / n);
+    l.low = Percentile(share);
+    l.high = Percentile(1 - share);
+    l.innerLow = Percentile(InnerShare);
+    l.innerHigh = Percentile(1 - InnerShare);
+}
+
+double TLevelFinder::Percentile(double share) const
+{
+    const double target = share * double(counted_);
     // The first bin whose samples reach the target.
     const auto reached = std::lower_bound(below_.begin() + 1, below_.end(), target,
                                           [](uint32_t b, double t) { return double(b) < t; });
     const auto b = int(reached - below_.begin()) - 1;
-    if (b >= Bins) return lo + width * Bins;
+    if (b >= Bins) return bottom_ + width_ * Bins;
     // The samples of a bin are taken as spread evenly over the step of the converter around
     // it, as if the signal between the steps had been kept.
     const double from = b + 0.5 - 0.5 * step_;
     const double inBin = std::max(1u, counts_[size_t(b)]);
-    return lo + width * (from + step_ * (target - below_[size_t(b)]) / inBin);
+    return bottom_ + width_ * (from + step_ * (target - below_[size_t(b)]) / inBin);
 }
 
-double TLevelFinder::FlatLevel(int first, int last, double lo, double width) const
+double TLevelFinder::FlatLevel(int first, int last) const
 {
     const int coarseCount = (last - first) / CoarseMerge + 1;
     double total = 0, best = 0;
@@ -135,5 +155,5 @@ double TLevelFinder::FlatLevel(int first, int last, double lo, double width) con
     int fullest = from;
     for (int b = from; b <= to; ++b)
         if (counts_[size_t(b)] > counts_[size_t(fullest)]) fullest = b;
-    return lo + width * (fullest + 0.5);
+    return bottom_ + width_ * (fullest + 0.5);
 }

@@ -18,9 +18,15 @@ constexpr double LeastHysteresis = 0.01, MostHysteresis = 0.5;
 // A signal whose noise holds this share of its power (7.5 dB more noise than signal) has no
 // period that crossings could tell.
 constexpr double NoiseOnly = 0.85;
+// In a stretch of this many periods a part of a period more does not tip the levels.
+constexpr double ManyPeriods = 16;
+// A signal is noisy, for its mid level, when its noise is this share of its amplitude.
+constexpr double NoisyShare = 0.01;
 // Crossing times are fitted through the samples within this share of the amplitude of the mid
-// level (about ±17° of a sine's phase), or within the hysteresis when that is wider.
-constexpr double FitBand = 0.3;
+// level (about ±37° of a sine's phase), or within the hysteresis when that is wider.
+constexpr double FitBand = 0.6;
+// A clean signal needs fewer: the band is at most this many times the noise.
+constexpr double FitNoise = 30;
 // Periods shorter than this (in samples) have their crossings timed by a sine...
 constexpr double ShortPeriod = 16;
 // ...and those shorter than this already before they are put on a grid.
@@ -104,8 +110,7 @@ SignalMeasures TSignalMeasure::Measure(std::span<const float> x, double sampleRa
     return m;
 }
 
-void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x,
-                                   const SignalLevels &levels)
+void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x, SignalLevels levels)
 {
     m.gap = PeriodGap::TooFewPeriods;
     const double amplitude = (levels.high - levels.low) / 2;
@@ -117,7 +122,8 @@ void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x,
     }
     const double band =
         std::clamp(NoiseMargin * noise, LeastHysteresis * amplitude, MostHysteresis * amplitude);
-    const double mid = levels.Mid();
+    const bool noisy = noise > NoisyShare * amplitude;
+    const double mid = levels.Mid(noisy);
     FindCrossings(x, mid, band, crossings_);
     if (std::max(crossings_.rising.size(), crossings_.falling.size()) < 2) return;
 
@@ -147,7 +153,16 @@ void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x,
                     ConfirmsPeriod(x, levels.mean, grid_.period);
     }
     if (!confirmed) return;
-    FitPeriod(x, mid, std::max(band, FitBand * amplitude));
+    const double fitBand = std::max(band, std::min(FitBand * amplitude, FitNoise * noise));
+    FitPeriod(x, mid, fitBand);
+    // The mid level of the whole periods: a part of a period more tips the levels of a
+    // stretch of a few periods, and with them the duty cycle. The crossings are timed again.
+    const auto head =
+        size_t(double(x.size()) - std::floor(double(x.size()) / grid_.period) * grid_.period);
+    if (head > 0) {
+        levels_.LeaveOutHead(x, head, levels);
+        FitPeriod(x, levels.Mid(noisy), fitBand);
+    }
     const double period = grid_.period;
     if (period <= 2) {
         m.gap = PeriodGap::AboveHalfRate;

@@ -75,7 +75,7 @@ class TSignalMeasure
 
   private:
     // Sets the period and what follows from it, or the reason why there is none.
-    void MeasurePeriod(SignalMeasures &m, std::span<const float> x, const SignalLevels &levels);
+    void MeasurePeriod(SignalMeasures &m, std::span<const float> x, SignalLevels levels);
     // Times the crossings well and fits the period to them.
     void FitPeriod(std::span<const float> x, double mid, double fitBand);
 

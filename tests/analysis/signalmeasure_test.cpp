@@ -40,6 +40,22 @@ struct Expected
     std::optional<double> rise, fall;
 };
 
+// The values of the volts rows, the duty cycle and the reason (None: the frequency is checked).
+Expected Values(std::optional<double> max, std::optional<double> min, std::optional<double> mean,
+                std::optional<double> rms, std::optional<double> rmsAC, std::optional<double> duty,
+                PeriodGap gap)
+{
+    Expected e;
+    e.max = max;
+    e.min = min;
+    e.mean = mean;
+    e.rms = rms;
+    e.rmsAC = rmsAC;
+    e.duty = duty;
+    e.gap = gap;
+    return e;
+}
+
 Expected OnlyGap(PeriodGap gap)
 {
     Expected e;
@@ -85,6 +101,8 @@ struct SignalCase
         double value, below;
     };
     std::optional<Glitch> glitch = std::nullopt;
+    // Noise draws, each measured: a fault that one draw in several shows is caught.
+    unsigned draws = 1;
 };
 
 std::function<double(double)> Fixed(double cycles)
@@ -155,13 +173,9 @@ const auto NearHalfRate = Fixed(0.4500123);
 
 Expected SineExpected(double amplitude, double dc = 0)
 {
-    Expected e{amplitude + dc,
-               dc - amplitude,
-               dc,
-               std::sqrt(dc * dc + amplitude * amplitude / 2),
-               amplitude / Sqrt2,
-               0.5,
-               PeriodGap::None};
+    Expected e =
+        Values(amplitude + dc, dc - amplitude, dc, std::sqrt(dc * dc + amplitude * amplitude / 2),
+               amplitude / Sqrt2, 0.5, PeriodGap::None);
     e.amplitude = 2 * amplitude;
     e.rise = e.fall = SineEdge;
     e.overshoot = 0;
@@ -191,7 +205,8 @@ const std::vector<SignalCase> &Signals()
          SineExpected(0.5, 0.2)},
         {"square_25", Fixed(Cycles), [](const At &a) { return 0.6 * Square(a.phase, 0.25); },
          [] {
-             Expected e{0.6, -0.6, -0.3, 0.6, 0.6 * std::sqrt(0.75), 0.25, PeriodGap::None};
+             Expected e =
+                 Values(0.6, -0.6, -0.3, 0.6, 0.6 * std::sqrt(0.75), 0.25, PeriodGap::None);
              e.amplitude = 1.2;
              e.rise = e.fall = 0;
              return e;
@@ -199,8 +214,8 @@ const std::vector<SignalCase> &Signals()
         // A period of 80 samples puts the peaks on samples.
         {"triangle", Fixed(1.0 / 80), [](const At &a) { return 0.8 * Triangle(a.phase); },
          [] {
-             Expected e{0.8, -0.8,           0.0, 0.8 / std::sqrt(3.0), 0.8 / std::sqrt(3.0),
-                        0.5, PeriodGap::None};
+             Expected e = Values(0.8, -0.8, 0.0, 0.8 / std::sqrt(3.0), 0.8 / std::sqrt(3.0), 0.5,
+                                 PeriodGap::None);
              e.amplitude = 1.6;
              e.rise = e.fall = 0.4;
              return e;
@@ -208,17 +223,16 @@ const std::vector<SignalCase> &Signals()
         {"clipped_sine", Fixed(Cycles),
          [](const At &a) { return std::clamp(0.8 * Sine(a.phase), -0.5, 0.5); },
          [] {
-             Expected e{
-                 0.5, -0.5,           0.0, ClippedSineRms(0.8, 0.5), ClippedSineRms(0.8, 0.5),
-                 0.5, PeriodGap::None};
+             Expected e = Values(0.5, -0.5, 0.0, ClippedSineRms(0.8, 0.5), ClippedSineRms(0.8, 0.5),
+                                 0.5, PeriodGap::None);
              e.amplitude = 1.0;
              e.rise = e.fall = std::asin(0.4 / 0.8) / Pi;
              return e;
          }()},
         {"trapezoid", Fixed(Cycles), [](const At &a) { return Trapezoid(a.phase); },
          [] {
-             Expected e{0.5,  -0.5,           0.05, std::sqrt(0.2), std::sqrt(0.2 - 0.05 * 0.05),
-                        0.55, PeriodGap::None};
+             Expected e = Values(0.5, -0.5, 0.05, std::sqrt(0.2), std::sqrt(0.2 - 0.05 * 0.05),
+                                 0.55, PeriodGap::None);
              e.amplitude = 1.0;
              e.rise = 0.08;
              e.fall = 0.16;
@@ -228,7 +242,8 @@ const std::vector<SignalCase> &Signals()
         {"overshooting_square", Fixed(Cycles),
          [](const At &a) { return OvershootingSquare(a.phase); },
          [] {
-             Expected e{0.6, -0.6, 0.0, std::sqrt(0.261), std::sqrt(0.261), 0.5, PeriodGap::None};
+             Expected e =
+                 Values(0.6, -0.6, 0.0, std::sqrt(0.261), std::sqrt(0.261), 0.5, PeriodGap::None);
              e.amplitude = 1.0;
              e.overshoot = 0.1;
              return e;
@@ -251,16 +266,21 @@ const std::vector<SignalCase> &Signals()
          },
          OnlyFrequency(100e-6)},
         {"sine_20dB_noise", Fixed(Cycles), noisy(Noise20dB), NoisySine(Noise20dB, 1e-3)},
-        {"sine_10dB_noise", Fixed(Cycles), noisy(Noise10dB), OnlyFrequency(0.01, true)},
+        // 10 dB: within 1 % or a reason; at 1 kHz the crossings were biased by half a percent.
+        {"sine_1kHz_10dB_noise", [](double rate) { return 1000 / rate; }, noisy(Noise10dB),
+         OnlyFrequency(0.002, true), std::nullopt, 20},
         {"lowest_sine", Lowest, sine, SineExpected(0.5)},
         // Two periods hold too few samples for the RMS of the noise to be its sigma.
-        {"lowest_sine_20dB_noise", Lowest, noisy(Noise20dB), WithDuty(OnlyFrequency(1e-3), 0.5)},
-        {"lowest_sine_10dB_noise", Lowest, noisy(Noise10dB), OnlyFrequency(0.01, true)},
+        {"lowest_sine_20dB_noise", Lowest, noisy(Noise20dB), WithDuty(OnlyFrequency(1e-3), 0.5),
+         std::nullopt, 20},
+        {"lowest_sine_10dB_noise", Lowest, noisy(Noise10dB), OnlyFrequency(0.01, true),
+         std::nullopt, 20},
         {"sine_0_375_rate", Fixed(0.3752125), sine, OnlyFrequency(100e-6)},
         {"sine_0_42_rate", Fixed(0.4237), sine, OnlyFrequency(100e-6)},
         {"sine_0_45_rate", NearHalfRate, sine, OnlyFrequency(100e-6)},
         {"sine_0_45_rate_20dB_noise", NearHalfRate, noisy(Noise20dB), OnlyFrequency(1e-3)},
-        {"sine_0_45_rate_10dB_noise", NearHalfRate, noisy(Noise10dB), OnlyFrequency(0.01, true)},
+        {"sine_0_45_rate_10dB_noise", NearHalfRate, noisy(Noise10dB), OnlyFrequency(0.01, true),
+         std::nullopt, 20},
         // Ten periods in the history are enough for the full accuracy.
         {"sine_10_periods", Fixed(10.3 / History), sine, SineExpected(0.5)},
         {"sine_2_3_periods", Fixed(2.3 / Stretch), sine, SineExpected(0.5)},
@@ -276,7 +296,7 @@ const std::vector<SignalCase> &Signals()
         {"third_harmonic_180", Fixed(Cycles),
          [](const At &a) { return 0.25 * (Sine(a.phase) - Sine(3 * a.phase)); },
          [] {
-             Expected e{0.5, -0.5, 0.0, 0.25, 0.25, 0.5, PeriodGap::None};
+             Expected e = Values(0.5, -0.5, 0.0, 0.25, 0.25, 0.5, PeriodGap::None);
              return e;
          }()},
         // 1 and 1.1 times the frequency: a beat whose zeros turn the phase over.
@@ -287,25 +307,20 @@ const std::vector<SignalCase> &Signals()
         {"step_before_screen", Fixed(Cycles),
          [](const At &a) { return (a.n < ScreenFirst - 1000 ? 0.5 : 0.1) * Sine(a.phase); },
          [] {
-             Expected e{0.1, -0.1, 0.0, 0.1 / Sqrt2, 0.1 / Sqrt2, 0.5, PeriodGap::None};
+             Expected e = Values(0.1, -0.1, 0.0, 0.1 / Sqrt2, 0.1 / Sqrt2, 0.5, PeriodGap::None);
              e.frequencyTolerance = 1e-3;
              return e;
          }()},
-        {"tone_stopped_before_screen",
-         Fixed(Cycles),
+        {"tone_stopped_before_screen", Fixed(Cycles),
          [](const At &a) { return a.n < ScreenFirst - 500 ? 0.5 * Sine(a.phase) : 0.0; },
-         {0.0, 0.0, 0.0, 0.0, 0.0, std::nullopt, PeriodGap::NoSignal}},
+         Values(0.0, 0.0, 0.0, 0.0, 0.0, std::nullopt, PeriodGap::NoSignal)},
         // Two samples a period: the frequency is half the rate and is not given as a number.
-        {"half_rate",
-         Fixed(0.5),
-         [](const At &a) { return 0.5 * std::cos(2 * Pi * a.phase); },
-         {0.5, -0.5, 0.0, 0.5, 0.5, std::nullopt, PeriodGap::AboveHalfRate}},
+        {"half_rate", Fixed(0.5), [](const At &a) { return 0.5 * std::cos(2 * Pi * a.phase); },
+         Values(0.5, -0.5, 0.0, 0.5, 0.5, std::nullopt, PeriodGap::AboveHalfRate)},
         {"noise_only", Fixed(Cycles), [](const At &a) { return Normal(a.noise, 0.2); },
          OnlyGap(PeriodGap::NotPeriodic)},
-        {"silence",
-         Fixed(Cycles),
-         [](const At &) { return 0.0; },
-         {0.0, 0.0, 0.0, 0.0, 0.0, std::nullopt, PeriodGap::NoSignal}},
+        {"silence", Fixed(Cycles), [](const At &) { return 0.0; },
+         Values(0.0, 0.0, 0.0, 0.0, 0.0, std::nullopt, PeriodGap::NoSignal)},
     };
     return signals;
 }
@@ -328,12 +343,10 @@ class MeasureAccuracy : public ::testing::TestWithParam<Case>
 {
 };
 
-TEST_P(MeasureAccuracy, ReadsTheValuesOfTheSignalsDefinition)
+void CheckDraw(const SignalCase &signal, double rate, int bits, unsigned seed)
 {
-    const auto [index, rate, bits] = GetParam();
-    const SignalCase &signal = Signals()[index];
     const double cycles = signal.cyclesPerSample(rate);
-    std::mt19937 noise(7);
+    std::mt19937 noise(seed);
     std::vector<float> samples(History);
     const double lsb = std::ldexp(1.0, 1 - bits);
     for (size_t n = 0; n < History; ++n)
@@ -358,8 +371,7 @@ TEST_P(MeasureAccuracy, ReadsTheValuesOfTheSignalsDefinition)
     const auto near = [&](const char *what, double got, std::optional<double> want, double tol) {
         if (!want) return;
         const double volts = *want * VoltsPerUnit;
-        EXPECT_NEAR(got, volts, std::max(halfStep, tol * std::max(size, std::fabs(volts))))
-            << what;
+        EXPECT_NEAR(got, volts, std::max(halfStep, tol * std::max(size, std::fabs(volts)))) << what;
     };
     near("Vmax", m->max, e.max, 0.005);
     near("Vmin", m->min, e.min, 0.005);
@@ -374,9 +386,13 @@ TEST_P(MeasureAccuracy, ReadsTheValuesOfTheSignalsDefinition)
     const double f = cycles * rate;
     EXPECT_NEAR(m->frequency, f, e.frequencyTolerance * f);
     EXPECT_NEAR(m->period, 1 / f, e.frequencyTolerance / f);
-    if (e.duty) EXPECT_NEAR(m->duty, *e.duty, 0.005);
-    if (e.duty) EXPECT_NEAR(m->positiveWidth(), *e.duty / f, 0.006 / f);
-    if (e.overshoot) EXPECT_NEAR(m->overshoot, *e.overshoot, 0.005);
+    if (e.duty) {
+        EXPECT_NEAR(m->duty, *e.duty, 0.005);
+        EXPECT_NEAR(m->positiveWidth(), *e.duty / f, 0.006 / f);
+    }
+    if (e.overshoot) {
+        EXPECT_NEAR(m->overshoot, *e.overshoot, 0.005);
+    }
     // Edges: within 1 % or half a sample.
     const auto edge = [&](const char *what, double got, std::optional<double> want) {
         if (!want) return;
@@ -388,6 +404,16 @@ TEST_P(MeasureAccuracy, ReadsTheValuesOfTheSignalsDefinition)
     };
     edge("rise", m->riseTime, e.rise);
     edge("fall", m->fallTime, e.fall);
+}
+
+TEST_P(MeasureAccuracy, ReadsTheValuesOfTheSignalsDefinition)
+{
+    const auto [index, rate, bits] = GetParam();
+    const SignalCase &signal = Signals()[index];
+    for (unsigned draw = 0; draw < signal.draws; ++draw) {
+        SCOPED_TRACE(draw);
+        CheckDraw(signal, rate, bits, 7 + draw);
+    }
 }
 
 std::vector<Case> AllCases()

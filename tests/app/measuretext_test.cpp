@@ -136,8 +136,16 @@ TEST(MeasurePass, ChannelsAreMeasuredAsTheScreenShowsThem)
         {[](ScopeSettings &x) { x.Cha1On = false; }, false, true},
         {[](ScopeSettings &x) { x.Cha2gnd = true; }, true, false},
         {[](ScopeSettings &x) { x.Cha1gnd = true; }, false, true},
-        {[](ScopeSettings &x) { x.Add12 = true; x.Cha1gnd = true; }, true, false},
-        {[](ScopeSettings &x) { x.Add12 = true; x.Cha1gnd = x.Cha2gnd = true; }, false, false},
+        {[](ScopeSettings &x) {
+             x.Add12 = true;
+             x.Cha1gnd = true;
+         },
+         true, false},
+        {[](ScopeSettings &x) {
+             x.Add12 = true;
+             x.Cha1gnd = x.Cha2gnd = true;
+         },
+         false, false},
     };
     for (const auto &c : cases) {
         ScopeSettings changed;
@@ -161,13 +169,17 @@ TEST(MeasureTable, CellsGiveValuesReasonsOrADash)
     // A sine's edge takes 295.17 µs; the straight line between samples meets the 10 and 90 %
     // levels where the sine bends, a hundredth of a sample late.
     const std::array<const char *, TMeasureTable::RowCount> channel1 = {
-        "701.4 mV", "350.7 mV",  "-350.7 mV", "701.4 mV", "0 V",      "248.0 mV",
+        "701.4 mV", "350.7 mV",  "-350.7 mV", "701.4 mV", nullptr,    "248.0 mV",
         "248.0 mV", "1.000 kHz", "1.000 ms",  "50.0 %",   "500.0 µs", "500.0 µs",
         "295.3 µs", "295.3 µs",  "0.0 %",     "",         ""};
     for (int row = 0; row < TMeasureTable::RowCount; ++row) {
-        EXPECT_EQ(table.Cell(row, 0), QString::fromUtf8(channel1[size_t(row)])) << row;
+        if (channel1[size_t(row)]) {
+            EXPECT_EQ(table.Cell(row, 0), QString::fromUtf8(channel1[size_t(row)])) << row;
+        }
         EXPECT_EQ(table.Cell(row, 1), "—") << row;
     }
+    // The mean of whole periods is nought within a hundred-millionth of the sine's amplitude.
+    EXPECT_NEAR(measure.Measure(signal.Pass(), s, kDefaultEichFaktor)[0]->mean, 0, 1e-8);
 
     // Channel 2 at another frequency has no phase; the delayed sine has one. The square's
     // edges are too fast to time at this rate.
@@ -186,8 +198,8 @@ TEST(MeasureTable, CellsGiveValuesReasonsOrADash)
     for (size_t n = 0; n < ramp.size(); ++n)
         ramp[n] = float(n) / 16384;
     table.SetGerman(true);
-    table.Update(measure.Measure({flat, ramp, 0, 1000, 1 / 8000.0}, ScopeSettings{},
-                                 kDefaultEichFaktor));
+    table.Update(
+        measure.Measure({flat, ramp, 0, 1000, 1 / 8000.0}, ScopeSettings{}, kDefaultEichFaktor));
     for (int row : {TMeasureTable::Frequency, TMeasureTable::Period, TMeasureTable::Duty,
                     TMeasureTable::PositiveWidth, TMeasureTable::FallTime}) {
         EXPECT_EQ(table.Cell(row, 0), "kein Signal") << row;
