@@ -226,6 +226,7 @@ QString TMeasureTable::ValueText(Row row, double value) const
 
 QString TMeasureTable::StatisticText(int row, int channel, Statistic statistic) const
 {
+    if (channel == 0 && (row == Phase || row == Delay)) return {}; // in channel 2's columns
     const TMeasureStats &s = stats_[size_t(channel)][size_t(row)];
     if (s.Count() == 0) return statistic == Count ? QStringLiteral("0") : QString();
     const auto r = Row(row);

@@ -236,6 +236,7 @@ TEST(MeasureTable, StatisticsOfEveryValueSinceTheReset)
     EXPECT_EQ(text(TMeasureTable::Deviation), VoltText(std::sqrt(1.0 / 60) * VoltsPerUnit));
     EXPECT_EQ(text(TMeasureTable::Count), "4");
     EXPECT_EQ(table.StatisticText(TMeasureTable::Vmax, 1, TMeasureTable::Count), "0");
+    EXPECT_EQ(table.StatisticText(TMeasureTable::Phase, 0, TMeasureTable::Count), "");
 
     // The columns follow each channel's value; the copy holds them as shown.
     ASSERT_EQ(table.ColumnCount(), 12);
