@@ -18,8 +18,6 @@ constexpr double LeastHysteresis = 0.01, MostHysteresis = 0.5;
 // A signal whose noise holds this share of its power (7.5 dB more noise than signal) has no
 // period that crossings could tell.
 constexpr double NoiseOnly = 0.85;
-// In a stretch of this many periods a part of a period more does not tip the levels.
-constexpr double ManyPeriods = 16;
 // A signal is noisy, for its mid level, when its noise is this share of its amplitude.
 constexpr double NoisyShare = 0.01;
 // Crossing times are fitted through the samples within this share of the amplitude of the mid

@@ -58,15 +58,16 @@ struct SignalMeasures
 
 // Measures a stretch of one channel, oldest sample first.
 //
-// Levels: extremes, and the 1st and 99th percentiles from a histogram, whose middle is the mid
-// level, so that a glitch does not move it; top and base are the histogram's flat levels.
-// Crossings of the mid level count with a hysteresis of three times the noise, estimated from
-// the signal itself (between a hundredth and a half of the amplitude). The crossings are put on
-// a grid of whole periods (see TPeriodGridder), which allows for lost and added crossings and
-// for several crossings a period, and the period is fitted by least squares to the times of all
-// of them; the times come from a line fitted through the samples around each crossing, or, for
-// periods shorter than 16 samples, from the sine through its two samples. The autocorrelation
-// must confirm the period. Mean and RMS are taken over the newest whole periods of the stretch.
+// Levels: extremes, and the extremes without a glitch from a histogram (see TLevelFinder),
+// whose middle is the mid level, taken again over the whole periods once the period is known;
+// top and base are the histogram's flat levels. Crossings of the mid level count with a
+// hysteresis of four times the noise, estimated from the signal itself (between a hundredth
+// and a half of the amplitude). The crossings are put on a grid of whole periods (see
+// TPeriodGridder), which allows for lost and added crossings and for several crossings a period,
+// and the period is fitted by least squares to the times of all of them; the times come from a
+// line fitted through the samples around each crossing, or, for periods shorter than 16
+// samples, from the sine through its two samples. The autocorrelation must confirm the period.
+// Mean and RMS are taken over the newest whole periods of the stretch.
 // Keeps its buffers between calls: no allocation once they are grown.
 class TSignalMeasure
 {
