@@ -104,7 +104,9 @@ bool SameSettings(const Instrument &a, const Instrument &b)
            v.audioinchannel == w.audioinchannel && v.lang == w.lang && v.textFname == w.textFname &&
            v.SEPARATOR == w.SEPARATOR && v.Comment == w.Comment &&
            v.MeasurementsOpen == w.MeasurementsOpen && v.MeasurementsLeft == w.MeasurementsLeft &&
-           v.MeasurementsTop == w.MeasurementsTop;
+           v.MeasurementsTop == w.MeasurementsTop &&
+           v.MeasurementsRmsUnit == w.MeasurementsRmsUnit &&
+           v.MeasurementsStatistics == w.MeasurementsStatistics;
 }
 
 } // namespace

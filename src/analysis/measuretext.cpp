@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int Digits = 4;
+// The reference of dBu: the RMS voltage that puts 1 mW into 600 Ω.
+const double DBuVolts = std::sqrt(0.6);
 
 struct Unit
 {
@@ -55,9 +57,52 @@ QString PeriodText(double seconds)
     return Scaled(seconds, {{1e-6, "µs"}, {1e-3, "ms"}});
 }
 
-QString DutyText(double fraction)
+QString PercentText(double fraction)
 {
     return Str(100 * fraction, 1) + QStringLiteral(" %");
+}
+
+QString DegreesText(double degrees)
+{
+    return Str(degrees, 1) + QStringLiteral("°");
+}
+
+double InRmsUnit(double volts, RmsUnit unit)
+{
+    switch (unit) {
+    case RmsUnit::DBV:
+        return 20 * std::log10(volts);
+    case RmsUnit::DBu:
+        return 20 * std::log10(volts / DBuVolts);
+    case RmsUnit::Volts:
+        break;
+    }
+    return volts;
+}
+
+QString RmsText(double value, RmsUnit unit)
+{
+    if (unit == RmsUnit::Volts) return VoltText(value);
+    const QString number = std::isinf(value) ? QStringLiteral("-∞") : Str(value, 2);
+    return number + QLatin1Char(' ') + RmsUnitName(unit);
+}
+
+QString RmsDifferenceText(double value, RmsUnit unit)
+{
+    return unit == RmsUnit::Volts ? VoltText(value) : Str(value, 2) + QStringLiteral(" dB");
+}
+
+QString RmsUnitName(RmsUnit unit)
+{
+    switch (unit) {
+    case RmsUnit::DBV:
+        return QStringLiteral("dBV");
+    case RmsUnit::DBu:
+        return QStringLiteral("dBu");
+    case RmsUnit::Volts:
+        break;
+    }
+    return QStringLiteral("V");
 }
 
 double TSteadyValue::Update(double value)

@@ -1,53 +1,69 @@
 #include "analysis/signalmeasure.h"
 
+#include "analysis/autocorrelation.h"
+#include "analysis/pulseshape.h"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 // Less than one step of a 24-bit sample in full-scale units: a constant signal.
 constexpr double LeastStep = 1.0 / (1 << 24);
-// A crossing interval within this fraction of the median interval is regular.
-constexpr double RegularTolerance = 0.1;
-// At least this share of the intervals must be regular for the signal to be periodic.
-constexpr double RegularShare = 0.7;
+// The hysteresis is this many times the noise (which passes it once in 30000 samples: a slow
+// signal lingers for hundreds of samples in the band), within these shares of the amplitude.
+constexpr double NoiseMargin = 4;
+constexpr double LeastHysteresis = 0.01, MostHysteresis = 0.5;
+// A signal whose noise holds this share of its power (7.5 dB more noise than signal) has no
+// period that crossings could tell.
+constexpr double NoiseOnly = 0.85;
+// A signal is noisy, for its mid level, when its noise is this share of its amplitude.
+constexpr double NoisyShare = 0.01;
+// Crossing times are fitted through the samples within this share of the amplitude of the mid
+// level (about ±37° of a sine's phase), or within the hysteresis when that is wider.
+constexpr double FitBand = 0.6;
+// A clean signal needs fewer: the band is at most this many times the noise.
+constexpr double FitNoise = 30;
+// Periods shorter than this (in samples) have their crossings timed by a sine...
+constexpr double ShortPeriod = 16;
+// ...and those shorter than this already before they are put on a grid.
+constexpr double NearHalfRate = 3;
+// A sine this near half the rate has too few samples for the sine through two of them.
+constexpr double ShortestSinePeriod = 2.05;
 
-struct Extremes
+struct Moments
 {
-    float min, max;
+    double mean, meanSquare;
 };
 
-Extremes ExtremesOf(std::span<const float> x)
+// Mean and mean square over the newest `length` samples (length may be fractional: the oldest
+// sample counts with the fraction that lies in it), from those of the whole stretch less the
+// older samples.
+Moments NewestMoments(std::span<const float> x, const SignalLevels &levels, double length)
 {
-    float lo = x.front(), hi = x.front();
-    for (float v : x) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+    const auto n = double(x.size());
+    const double start = n - length;
+    const auto whole = size_t(std::ceil(start));
+    double sum = levels.mean * n, squares = levels.meanSquare * n;
+    for (size_t i = 0; i < whole; ++i) {
+        sum -= x[i];
+        squares -= double(x[i]) * x[i];
     }
-    return {lo, hi};
+    if (whole > 0) {
+        const double part = double(whole) - start;
+        const double v = x[whole - 1];
+        sum += part * v;
+        squares += part * v * v;
+    }
+    return {sum / length, squares / length};
 }
 
-void SetMeanAndRms(SignalMeasures &m, std::span<const float> x)
+void SetMoments(SignalMeasures &m, Moments moments)
 {
-    if (x.empty()) return;
-    // Four sums at a time, so that the additions need not wait for each other.
-    std::array<double, 4> sum{}, squares{};
-    size_t i = 0;
-    for (; i + 4 <= x.size(); i += 4)
-        for (size_t k = 0; k < 4; ++k) {
-            sum[k] += x[i + k];
-            squares[k] += double(x[i + k]) * x[i + k];
-        }
-    for (; i < x.size(); ++i) {
-        sum[0] += x[i];
-        squares[0] += double(x[i]) * x[i];
-    }
-    const auto count = double(x.size());
-    m.mean = (sum[0] + sum[1] + sum[2] + sum[3]) / count;
-    const double meanSquare = (squares[0] + squares[1] + squares[2] + squares[3]) / count;
-    m.rms = std::sqrt(meanSquare);
-    m.rmsAC = std::sqrt(std::max(0.0, meanSquare - m.mean * m.mean));
+    m.mean = moments.mean;
+    m.rms = std::sqrt(std::max(0.0, moments.meanSquare));
+    m.rmsAC = std::sqrt(std::max(0.0, moments.meanSquare - moments.mean * moments.mean));
 }
 
 } // namespace
@@ -55,142 +71,128 @@ void SetMeanAndRms(SignalMeasures &m, std::span<const float> x)
 SignalMeasures SignalMeasures::ScaledBy(double gain) const
 {
     SignalMeasures s = *this;
-    s.max = gain * (gain < 0 ? min : max);
-    s.min = gain * (gain < 0 ? max : min);
+    const bool over = gain < 0;
+    s.max = gain * (over ? min : max);
+    s.min = gain * (over ? max : min);
+    s.top = gain * (over ? base : top);
+    s.base = gain * (over ? top : base);
     s.mean = gain * mean;
     s.rms = std::fabs(gain) * rms;
     s.rmsAC = std::fabs(gain) * rmsAC;
-    if (gain < 0 && gap == PeriodGap::None) s.duty = 1 - duty;
+    if (over) {
+        std::swap(s.risingAt, s.fallingAt);
+        std::swap(s.riseTime, s.fallTime);
+        std::swap(s.overshoot, s.undershoot);
+        if (gap == PeriodGap::None) s.duty = 1 - duty;
+    }
     return s;
 }
 
-SignalMeasures TSignalMeasure::Measure(std::span<const float> x, size_t screenFirst,
-                                       size_t screenCount, double sampleRate)
+SignalMeasures TSignalMeasure::Measure(std::span<const float> x, double sampleRate)
 {
     SignalMeasures m;
+    m.samplePeriod = 1 / sampleRate;
+    m.duration = double(x.size()) * m.samplePeriod;
     if (x.empty()) return m;
-    screenFirst = std::min(screenFirst, x.size() - 1);
-    const std::span<const float> screen =
-        x.subspan(screenFirst, std::clamp<size_t>(screenCount, 1, x.size() - screenFirst));
-
-    const Extremes onScreen = ExtremesOf(screen);
-    m.min = onScreen.min;
-    m.max = onScreen.max;
-
-    const Extremes all = ExtremesOf(x);
-    const double pp = double(all.max) - double(all.min);
-    if (pp >= LeastStep) {
-        FindCrossings(x, float((double(all.min) + double(all.max)) / 2), float(pp / 20));
-        MeasurePeriods(m, x, sampleRate);
+    const SignalLevels levels = levels_.Find(x);
+    m.max = levels.max;
+    m.min = levels.min;
+    m.top = levels.top;
+    m.base = levels.base;
+    if (m.top > m.base) {
+        m.overshoot = (m.max - m.top) / (m.top - m.base);
+        m.undershoot = (m.base - m.min) / (m.top - m.base);
     }
-    if (m.gap != PeriodGap::None) SetMeanAndRms(m, screen);
+    SetMoments(m, {levels.mean, levels.meanSquare});
+    if (levels.high - levels.low >= LeastStep) MeasurePeriod(m, x, levels);
     return m;
 }
 
-void TSignalMeasure::FindCrossings(std::span<const float> x, float mid, float band)
-{
-    rising_.clear();
-    falling_.clear();
-    const float low = mid - band, high = mid + band;
-    // Where the signal first leaves the band; no crossing before that counts.
-    size_t i = 0;
-    while (i < x.size() && x[i] >= low && x[i] <= high)
-        ++i;
-    if (i == x.size()) return;
-    bool isHigh = x[i] > high;
-    ++i;
-    // A crossing counts once the signal leaves the band on its side; its time is where the
-    // signal last passed the mid level before that. The loops test one comparison a sample
-    // while the signal stays on one side of the mid level.
-    while (i < x.size()) {
-        if (isHigh) {
-            double down = 0;
-            for (; i < x.size(); ++i) {
-                const float v = x[i];
-                if (v >= mid) continue;
-                const float previous = x[i - 1];
-                if (previous >= mid) down = double(i) - double(mid - v) / double(previous - v);
-                if (v < low) break;
-            }
-            if (i == x.size()) return;
-            falling_.push_back(down);
-        } else {
-            Crossing up{};
-            for (; i < x.size(); ++i) {
-                const float v = x[i];
-                if (v < mid) continue;
-                const float previous = x[i - 1];
-                if (previous < mid) up = {double(i) - double(v - mid) / double(v - previous), i};
-                if (v > high) break;
-            }
-            if (i == x.size()) return;
-            rising_.push_back(up);
-        }
-        isHigh = !isHigh;
-        ++i;
-    }
-}
-
-void TSignalMeasure::MeasurePeriods(SignalMeasures &m, std::span<const float> samples,
-                                    double sampleRate)
+void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x, SignalLevels levels)
 {
     m.gap = PeriodGap::TooFewPeriods;
-    if (rising_.size() < 3) return;
-    intervals_.clear();
-    for (size_t j = 1; j < rising_.size(); ++j)
-        intervals_.push_back(rising_[j].time - rising_[j - 1].time);
-    const auto regular = [this](double median, size_t j) {
-        const double d = rising_[j + 1].time - rising_[j].time;
-        return std::fabs(d - median) <= RegularTolerance * median;
-    };
-    const size_t intervalCount = intervals_.size();
-    auto middle = intervals_.begin() + std::ptrdiff_t(intervalCount / 2);
-    std::nth_element(intervals_.begin(), middle, intervals_.end());
-    const double median = *middle;
-
-    // The mean of the regular intervals: the median of intervals quantized to whole samples
-    // (a square wave's) is off by up to half a sample, too much to count many periods by.
-    size_t regularCount = 0;
-    double regularSum = 0;
-    for (size_t j = 0; j < intervalCount; ++j) {
-        if (!regular(median, j)) continue;
-        ++regularCount;
-        regularSum += rising_[j + 1].time - rising_[j].time;
-    }
-    if (double(regularCount) < RegularShare * double(intervalCount)) {
+    const double amplitude = (levels.high - levels.low) / 2;
+    const double variance = std::max(0.0, levels.meanSquare - levels.mean * levels.mean);
+    const double noise = noise_.Estimate(x, levels.mean);
+    if (noise * noise >= NoiseOnly * variance) {
         m.gap = PeriodGap::NotPeriodic;
         return;
     }
-    size_t first = 0;
-    while (!regular(median, first))
-        ++first;
-    size_t last = intervalCount;
-    while (!regular(median, last - 1))
-        --last;
-    const Crossing &a = rising_[first];
-    const Crossing &b = rising_[last];
-    const double span = b.time - a.time;
-    const long periods = std::lround(span / (regularSum / double(regularCount)));
-    if (periods < 2) return;
+    const double band =
+        std::clamp(NoiseMargin * noise, LeastHysteresis * amplitude, MostHysteresis * amplitude);
+    const bool noisy = noise > NoisyShare * amplitude;
+    const double mid = levels.Mid(noisy);
+    FindCrossings(x, mid, band, crossings_);
+    if (std::max(crossings_.rising.size(), crossings_.falling.size()) < 2) return;
 
-    const double period = span / double(periods);
-    m.frequency = sampleRate / period;
-    m.period = period / sampleRate;
-    if (m.frequency >= sampleRate / 2) {
+    m.gap = PeriodGap::NotPeriodic;
+    // Near half the rate a straight line between two samples misses the crossing by up to a
+    // fifth of a period, too much to tell lost crossings from found ones; the sine of about
+    // the right period through them does not. The median interval between straight-line
+    // times is off by a few percent itself: a second round starts from the better median.
+    for (int round = 0; round < 2; ++round) {
+        const double typical = gridder_.MedianStep(crossings_, 1);
+        if (typical >= NearHalfRate || typical <= ShortestSinePeriod) break;
+        SineTimes(x, mid, typical, crossings_.rising, true);
+        SineTimes(x, mid, typical, crossings_.falling, false);
+    }
+    // The first pattern, from one crossing of each kind a period up, whose grid holds and whose
+    // period the autocorrelation confirms.
+    bool confirmed = false;
+    for (int pattern = 1; !confirmed && pattern <= TPeriodGridder::MaxPattern; ++pattern) {
+        const double step = gridder_.MedianStep(crossings_, pattern);
+        if (!(step > 0)) break;
+        if (double(x.size()) < 2 * step) {
+            m.gap = PeriodGap::TooFewPeriods;
+            return;
+        }
+        if (!gridder_.MostlyRegular(step) || !Repeats(x, levels.mean, step)) continue;
+        confirmed = gridder_.Place(crossings_, grid_, pattern) &&
+                    ConfirmsPeriod(x, levels.mean, grid_.period);
+    }
+    if (!confirmed) return;
+    const double fitBand = std::max(band, std::min(FitBand * amplitude, FitNoise * noise));
+    FitPeriod(x, mid, fitBand);
+    // The mid level of the whole periods: a part of a period more tips the levels of a
+    // stretch of a few periods, and with them the duty cycle. The crossings are timed again.
+    const auto head =
+        size_t(double(x.size()) - std::floor(double(x.size()) / grid_.period) * grid_.period);
+    if (head > 0) {
+        levels_.LeaveOutHead(x, head, levels);
+        FitPeriod(x, levels.Mid(noisy), fitBand);
+    }
+    const double period = grid_.period;
+    if (period <= 2) {
         m.gap = PeriodGap::AboveHalfRate;
         return;
     }
     m.gap = PeriodGap::None;
+    const double dt = m.samplePeriod;
+    m.period = period * dt;
+    m.frequency = 1 / m.period;
+    const double middle = double(x.size()) / 2;
+    m.risingAt = grid_.GridTimeNear(true, middle) * dt;
+    m.fallingAt = grid_.GridTimeNear(false, middle) * dt;
+    m.duty = DutyCycle(crossings_, grid_);
+    const EdgeTimes edges = MeasureEdges(x, crossings_, grid_, levels.base, levels.top);
+    m.riseTime = edges.rise * dt;
+    m.fallTime = edges.fall * dt;
+    SetMoments(m, NewestMoments(x, levels, std::floor(double(x.size()) / period) * period));
+}
 
-    // High time: from each rising crossing to the next falling one before the next rise.
-    double high = 0;
-    auto fall = std::lower_bound(falling_.begin(), falling_.end(), a.time);
-    for (size_t j = first; j < last; ++j) {
-        const double rise = rising_[j].time, nextRise = rising_[j + 1].time;
-        while (fall != falling_.end() && *fall <= rise)
-            ++fall;
-        if (fall != falling_.end() && *fall < nextRise) high += *fall - rise;
+void TSignalMeasure::FitPeriod(std::span<const float> x, double mid, double fitBand)
+{
+    if (grid_.period < ShortPeriod) {
+        gridder_.Fit(crossings_, grid_);
+        if (grid_.period > ShortestSinePeriod) {
+            SineTimes(x, mid, grid_.period, crossings_.rising, true);
+            SineTimes(x, mid, grid_.period, crossings_.falling, false);
+            gridder_.Fit(crossings_, grid_);
+        }
+        return;
     }
-    m.duty = high / span;
-    SetMeanAndRms(m, samples.subspan(a.index, b.index - a.index));
+    const auto reach = int32_t(grid_.period / 4);
+    FittedTimes(x, mid, fitBand, reach, crossings_.rising, true);
+    FittedTimes(x, mid, fitBand, reach, crossings_.falling, false);
+    gridder_.Fit(crossings_, grid_);
 }

@@ -1,65 +1,88 @@
 #pragma once
 
-#include <cstddef>
-#include <span>
-#include <vector>
+#include "analysis/crossings.h"
+#include "analysis/noiselevel.h"
+#include "analysis/periodgrid.h"
+#include "analysis/signallevels.h"
 
-// Why a signal has no frequency, period and duty cycle.
+#include <span>
+
+// Why a signal has no frequency, period and the values that need them.
 enum class PeriodGap {
-    None,          // the signal is periodic: frequency, period and duty cycle are valid
-    NoSignal,      // the samples are constant
-    TooFewPeriods, // fewer than two whole periods in the samples
-    NotPeriodic,   // the mid-level crossings do not repeat at a steady interval
+    None,          // the signal is periodic: frequency, period and the shape are valid
+    NoSignal,      // the samples are constant (but for a glitch)
+    TooFewPeriods, // fewer than two periods in the stretch
+    NotPeriodic,   // the crossings do not follow one period, or the signal does not repeat
     AboveHalfRate, // the frequency reads at or above half the sample rate
 };
 
-// What one channel measures, in the units of its samples (or volts after ScaledBy).
+// What one channel measures over one stretch of samples, in the units of its samples (or volts
+// after ScaledBy) and seconds.
 struct SignalMeasures
 {
-    // Extremes of the screen's samples.
+    // An edge faster than this many sample periods cannot be timed from the samples.
+    static constexpr double FastestEdge = 2;
+
+    // Over the whole stretch.
     double max = 0, min = 0;
-    // Over the whole periods of the samples when periodic, else over the screen's samples.
+    // The flat levels of a pulse or square wave, else the extremes.
+    double top = 0, base = 0;
+    // Over the whole periods of the stretch when periodic, else over the whole stretch.
     double mean = 0;
     double rms = 0;   // DC included
     double rmsAC = 0; // DC removed
+    double samplePeriod = 0;
+    double duration = 0; // of the stretch, seconds
     PeriodGap gap = PeriodGap::NoSignal;
+    // Valid when periodic (gap None).
     double frequency = 0; // Hz
     double period = 0;    // seconds
-    double duty = 0;      // fraction of a period above the mid level, 0 to 1
+    double duty = 0;      // share of a period above the mid level, 0 to 1
+    // A rising and a falling crossing of the fitted period, near the middle of the stretch, in
+    // seconds from its first sample: where two channels' periods stand against each other.
+    double risingAt = 0, fallingAt = 0;
+    // 10 to 90 % of the way between base and top; NaN where no edge could be timed.
+    double riseTime = 0, fallTime = 0;
+    // How far the extremes reach beyond top and base, as a share of the amplitude.
+    double overshoot = 0, undershoot = 0;
 
     double pp() const { return max - min; }
-    // The same signal multiplied by gain; a negative gain swaps the extremes and turns the
-    // duty cycle into its complement.
+    double amplitude() const { return top - base; }
+    double positiveWidth() const { return duty * period; }
+    double negativeWidth() const { return (1 - duty) * period; }
+    bool TooFast(double edgeTime) const { return edgeTime < FastestEdge * samplePeriod; }
+    // The same signal multiplied by gain; a negative gain turns it over: the extremes, levels,
+    // edges, crossings and overshoots swap places and the duty cycle becomes its complement.
     SignalMeasures ScaledBy(double gain) const;
 };
 
-// Measures a channel from its samples, oldest first. Frequency, period and duty cycle come from
-// the crossings of the mid level (halfway between the minimum and the maximum of all samples)
-// with a hysteresis of a tenth of the peak-to-peak value, interpolated between samples and
-// averaged over all whole periods from the first to the last regular rising crossing; mean and
-// RMS are taken over those whole periods, so that a screen holding 2.3 periods does not bias
-// them. A crossing interval is regular within 10 % of the median interval; the number of
-// periods is the span over the mean regular interval, rounded, so a glitch that adds a
-// crossing does not add a period. Keeps its scratch buffers between calls: no allocation once they are grown.
+// Measures a stretch of one channel, oldest sample first.
+//
+// Levels: extremes, and the extremes without a glitch from a histogram (see TLevelFinder),
+// whose middle is the mid level, taken again over the whole periods once the period is known;
+// top and base are the histogram's flat levels. Crossings of the mid level count with a
+// hysteresis of four times the noise, estimated from the signal itself (between a hundredth
+// and a half of the amplitude). The crossings are put on a grid of whole periods (see
+// TPeriodGridder), which allows for lost and added crossings and for several crossings a period,
+// and the period is fitted by least squares to the times of all of them; the times come from a
+// line fitted through the samples around each crossing, or, for periods shorter than 16
+// samples, from the sine through its two samples. The autocorrelation must confirm the period.
+// Mean and RMS are taken over the newest whole periods of the stretch.
+// Keeps its buffers between calls: no allocation once they are grown.
 class TSignalMeasure
 {
   public:
-    // The screen is screenCount samples from screenFirst; it is limited to the samples.
-    SignalMeasures Measure(std::span<const float> samples, size_t screenFirst, size_t screenCount,
-                           double sampleRate);
+    SignalMeasures Measure(std::span<const float> stretch, double sampleRate);
 
   private:
-    struct Crossing
-    {
-        double time;  // in samples, interpolated
-        size_t index; // first sample at or after the crossing
-    };
+    // Sets the period and what follows from it, or the reason why there is none.
+    void MeasurePeriod(SignalMeasures &m, std::span<const float> x, SignalLevels levels);
+    // Times the crossings well and fits the period to them.
+    void FitPeriod(std::span<const float> x, double mid, double fitBand);
 
-    void FindCrossings(std::span<const float> x, float mid, float band);
-    // Sets frequency, period, duty cycle, mean and RMS when the crossings show a period.
-    void MeasurePeriods(SignalMeasures &m, std::span<const float> samples, double sampleRate);
-
-    std::vector<Crossing> rising_;
-    std::vector<double> falling_;
-    std::vector<double> intervals_;
+    TLevelFinder levels_;
+    TNoiseLevel noise_;
+    CrossingSet crossings_;
+    TPeriodGridder gridder_;
+    PeriodGrid grid_;
 };

@@ -23,6 +23,10 @@ TMeasurements::TMeasurements(TScopeControl &control, TAcquisition &acquisition, 
         settings_.MeasurementsLeft = window_->x();
         settings_.MeasurementsTop = window_->y();
     });
+    connect(window_, &TMeasureWindow::OptionsChanged, this, [this] {
+        settings_.MeasurementsRmsUnit = int(table_.Unit());
+        settings_.MeasurementsStatistics = table_.StatisticsShown();
+    });
 }
 
 TMeasurements::~TMeasurements() = default;
@@ -43,6 +47,9 @@ bool TitleBarOnAScreen(QPoint place)
 
 void TMeasurements::RestoreWindow()
 {
+    table_.SetRmsUnit(RmsUnit(settings_.MeasurementsRmsUnit));
+    table_.ShowStatistics(settings_.MeasurementsStatistics);
+    window_->ShowTable();
     entry_->setChecked(settings_.MeasurementsOpen);
 }
 

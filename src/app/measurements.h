@@ -15,7 +15,7 @@ struct TWindowSettings;
 
 // The automatic measurements: the checkable menu entry opens and closes their window, every
 // pass that shows a screen is measured while the window is open (at most five times a second),
-// and the window's state and place go to the main window's settings.
+// and the window's state, place and options go to the main window's settings.
 class TMeasurements : public QObject
 {
     Q_OBJECT
@@ -27,7 +27,8 @@ class TMeasurements : public QObject
                   TWindowSettings &settings, QWidget *mainWindow);
     ~TMeasurements() override;
 
-    // At the first activation: opens the window when it was open at the end of the last run.
+    // At the first activation: the window's options from the settings, and the window opened
+    // when it was open at the end of the last run.
     void RestoreWindow();
     void SetLanguage(QChar letter);
     void TakePass(const TPassSamples &pass);

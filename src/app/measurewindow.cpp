@@ -5,9 +5,14 @@
 #include "screen/screenstate.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -24,17 +29,19 @@ QTableWidgetItem *Item(QTableWidget *grid, int row, int column)
         grid->setHorizontalHeaderItem(column, item);
     else if (column < 0)
         grid->setVerticalHeaderItem(row, item);
-    else
+    else {
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->setItem(row, column, item);
+    }
     return item;
 }
 
 } // namespace
 
-TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
-    : QWidget(parent, Qt::Tool),
-      Grid(new QTableWidget(TMeasureTable::RowCount, TMeasureTable::Channels, this)),
-      BCopy(new QPushButton(this)), table_(table)
+TMeasureWindow::TMeasureWindow(TMeasureTable &table, QWidget *parent)
+    : QWidget(parent, Qt::Tool), Grid(new QTableWidget(TMeasureTable::RowCount, 0, this)),
+      LUnit(new QLabel(this)), CBUnit(new QComboBox(this)), CBStatistics(new QCheckBox(this)),
+      BReset(new QPushButton(this)), BCopy(new QPushButton(this)), table_(table)
 {
     setObjectName(QStringLiteral("Measurements"));
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,16 +54,25 @@ TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
     Grid->horizontalHeader()->setMinimumSectionSize(100);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    for (int channel = 0; channel < TMeasureTable::Channels; ++channel) {
-        for (int row = 0; row < TMeasureTable::RowCount; ++row)
-            Item(Grid, row, channel)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    for (int unit = 0; unit < RmsUnitCount; ++unit)
+        CBUnit->addItem(RmsUnitName(RmsUnit(unit)));
+    LUnit->setBuddy(CBUnit);
+    connect(CBUnit, &QComboBox::currentIndexChanged, this, &TMeasureWindow::UnitChosen);
+    connect(CBStatistics, &QCheckBox::toggled, this, &TMeasureWindow::StatisticsClick);
+    connect(BReset, &QPushButton::clicked, this, &TMeasureWindow::ResetClick);
     connect(BCopy, &QPushButton::clicked, this, &TMeasureWindow::CopyClick);
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(LUnit);
+    controls->addWidget(CBUnit);
+    controls->addSpacing(12);
+    controls->addWidget(CBStatistics);
+    controls->addWidget(BReset);
+    controls->addStretch();
+    controls->addWidget(BCopy);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Grid);
-    layout->addWidget(BCopy, 0, Qt::AlignRight);
-    ColorHeaders();
+    layout->addLayout(controls);
     ShowTable();
 }
 
@@ -65,8 +81,9 @@ void TMeasureWindow::ColorHeaders()
     // The window's own palette: the header's follows it only after this window's change event.
     const QColor face = palette().color(QPalette::Button);
     const QRgb colours[] = {ScreenColors::Channel1, ScreenColors::Channel2};
-    for (int channel = 0; channel < TMeasureTable::Channels; ++channel)
-        Item(Grid, -1, channel)->setForeground(ReadableOn(QColor(colours[channel]), face));
+    for (int column = 0; column < Grid->columnCount(); ++column)
+        Item(Grid, -1, column)
+            ->setForeground(ReadableOn(QColor(colours[table_.ChannelOfColumn(column)]), face));
 }
 
 void TMeasureWindow::changeEvent(QEvent *event)
@@ -78,11 +95,24 @@ void TMeasureWindow::changeEvent(QEvent *event)
 void TMeasureWindow::ShowTable()
 {
     setWindowTitle(table_.Title());
+    LUnit->setText(table_.UnitCaption());
+    CBStatistics->setText(table_.StatisticsCaption());
+    BReset->setText(table_.ResetCaption());
     BCopy->setText(table_.CopyCaption());
-    for (int channel = 0; channel < TMeasureTable::Channels; ++channel) {
-        Item(Grid, -1, channel)->setText(table_.ChannelName(channel));
+    {
+        const QSignalBlocker unitQuiet(CBUnit), statisticsQuiet(CBStatistics);
+        CBUnit->setCurrentIndex(int(table_.Unit()));
+        CBStatistics->setChecked(table_.StatisticsShown());
+    }
+    BReset->setEnabled(table_.StatisticsShown());
+    if (Grid->columnCount() != table_.ColumnCount()) {
+        Grid->setColumnCount(table_.ColumnCount());
+        ColorHeaders();
+    }
+    for (int column = 0; column < Grid->columnCount(); ++column) {
+        Item(Grid, -1, column)->setText(table_.ColumnName(column));
         for (int row = 0; row < TMeasureTable::RowCount; ++row)
-            Item(Grid, row, channel)->setText(table_.Cell(row, channel));
+            Item(Grid, row, column)->setText(table_.Text(row, column));
     }
     for (int row = 0; row < TMeasureTable::RowCount; ++row) {
         QTableWidgetItem *header = Item(Grid, row, -1);
@@ -91,6 +121,27 @@ void TMeasureWindow::ShowTable()
     }
     // Longer texts ("uncal.", German names) widen the window; it never shrinks by itself.
     resize(size().expandedTo(sizeHint()));
+}
+
+void TMeasureWindow::UnitChosen(int index)
+{
+    table_.SetRmsUnit(RmsUnit(index));
+    ShowTable();
+    emit OptionsChanged();
+}
+
+void TMeasureWindow::StatisticsClick(bool on)
+{
+    table_.ShowStatistics(on);
+    ShowTable();
+    if (!on) resize(sizeHint()); // back to the width of the values alone
+    emit OptionsChanged();
+}
+
+void TMeasureWindow::ResetClick()
+{
+    table_.ResetStatistics();
+    ShowTable();
 }
 
 void TMeasureWindow::CopyClick()

@@ -3,6 +3,15 @@
 #include "instrument/scales.h"
 #include "instrument/scopesettings.h"
 
+#include <algorithm>
+
+std::span<const float> TPassMeasure::Stretch(std::span<const float> samples,
+                                             const TPassSamples &pass)
+{
+    if (samples.empty()) return samples;
+    return samples.subspan(std::min(size_t(std::max(0, pass.screenFirst)), samples.size() - 1));
+}
+
 TPassMeasure::Result TPassMeasure::Measure(const TPassSamples &pass, const ScopeSettings &s,
                                            double eichFaktor)
 {
@@ -21,20 +30,19 @@ TPassMeasure::Result TPassMeasure::Measure(const TPassSamples &pass, const Scope
             sum_.resize(pass.ch1.size());
             for (size_t i = 0; i < sum_.size(); ++i)
                 sum_[i] = own * pass.ch1[i] + weight * pass.ch2[i];
-            result[0] = MeasureChannel(sum_, pass, gain1);
+            result.channels[0] = MeasureChannel(sum_, pass, gain1);
         } else if (!s.Cha1gnd) {
-            result[0] = MeasureChannel(pass.ch1, pass, gain1);
+            result.channels[0] = MeasureChannel(pass.ch1, pass, gain1);
         }
     }
-    if (s.Cha2On && !s.Add12 && !s.Cha2gnd) result[1] = MeasureChannel(pass.ch2, pass, gain2);
+    if (s.Cha2On && !s.Add12 && !s.Cha2gnd)
+        result.channels[1] = MeasureChannel(pass.ch2, pass, gain2);
+    if (result[0] && result[1]) result.phase = PhaseBetween(*result[0], *result[1]);
     return result;
 }
 
 SignalMeasures TPassMeasure::MeasureChannel(std::span<const float> samples,
                                             const TPassSamples &pass, double gain)
 {
-    return measure_
-        .Measure(samples, size_t(pass.screenFirst), size_t(pass.screenCount),
-                 1.0 / pass.samplePeriod)
-        .ScaledBy(gain);
+    return measure_.Measure(Stretch(samples, pass), 1.0 / pass.samplePeriod).ScaledBy(gain);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instrument/passsamples.h"
+#include "analysis/channelphase.h"
 #include "analysis/signalmeasure.h"
 
 #include <array>
@@ -13,13 +14,27 @@ struct ScopeSettings;
 // and sum as the screen shows them: one full-scale unit is 8 × the calibration factor volts,
 // and in sum mode channel 1 holds channel 1 plus channel 2 at channel 1's volts per division,
 // as the exported file does. A channel that is off, hidden by the sum or grounded has no
-// measures.
+// measures. All values come from one stretch of samples: the screen and the newer samples
+// after it (the screen stands a few screens before the newest sample), so that they are the
+// values of the screen shown and no older signal stays in them.
 class TPassMeasure
 {
   public:
-    using Result = std::array<std::optional<SignalMeasures>, 2>;
+    struct Result
+    {
+        std::array<std::optional<SignalMeasures>, 2> channels;
+        // Channel 2 against channel 1, when both are measured.
+        std::optional<ChannelPhase> phase;
+
+        const std::optional<SignalMeasures> &operator[](size_t channel) const
+        {
+            return channels[channel];
+        }
+    };
 
     Result Measure(const TPassSamples &pass, const ScopeSettings &s, double eichFaktor);
+    // The samples of a channel that are measured.
+    static std::span<const float> Stretch(std::span<const float> samples, const TPassSamples &pass);
 
   private:
     SignalMeasures MeasureChannel(std::span<const float> samples, const TPassSamples &pass,

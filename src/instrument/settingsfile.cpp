@@ -1,5 +1,6 @@
 #include "instrument/settingsfile.h"
 
+#include "analysis/measuretext.h"
 #include "instrument/autorate.h"
 #include "instrument/scopecontrol.h"
 #include "platform/inifile.h"
@@ -108,6 +109,11 @@ void TSettingsFile::ReadMain(const IniFile &ini)
     w.MeasurementsOpen = ini.ReadBool(s, QStringLiteral("MeasurementsOpen"), def.MeasurementsOpen);
     w.MeasurementsLeft = ini.ReadInteger(s, QStringLiteral("MeasurementsLeft"), def.MeasurementsLeft);
     w.MeasurementsTop = ini.ReadInteger(s, QStringLiteral("MeasurementsTop"), def.MeasurementsTop);
+    w.MeasurementsRmsUnit = std::clamp(
+        ini.ReadInteger(s, QStringLiteral("MeasurementsRmsUnit"), def.MeasurementsRmsUnit), 0,
+        RmsUnitCount - 1);
+    w.MeasurementsStatistics =
+        ini.ReadBool(s, QStringLiteral("MeasurementsStatistics"), def.MeasurementsStatistics);
 }
 
 void TSettingsFile::WriteMain(IniFile &ini)
@@ -138,6 +144,8 @@ void TSettingsFile::WriteMain(IniFile &ini)
     ini.WriteBool(s, QStringLiteral("MeasurementsOpen"), w.MeasurementsOpen);
     ini.WriteInteger(s, QStringLiteral("MeasurementsLeft"), w.MeasurementsLeft);
     ini.WriteInteger(s, QStringLiteral("MeasurementsTop"), w.MeasurementsTop);
+    ini.WriteInteger(s, QStringLiteral("MeasurementsRmsUnit"), w.MeasurementsRmsUnit);
+    ini.WriteBool(s, QStringLiteral("MeasurementsStatistics"), w.MeasurementsStatistics);
 }
 
 void TSettingsFile::ReadScopeSettings(const IniFile &ini, const QString &s, ScopeSettings &r)

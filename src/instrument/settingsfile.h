@@ -23,10 +23,13 @@ struct TWindowSettings
     QString SEPARATOR = QStringLiteral(",");
     QString Comment; // caption of the screen window
     // The measurements window: open when the program last ended, and where it stood (-1, -1:
-    // never placed).
+    // never placed); the unit of its RMS rows (0 V, 1 dBV, 2 dBu) and whether it shows the
+    // statistics.
     bool MeasurementsOpen = false;
     int32_t MeasurementsLeft = -1;
     int32_t MeasurementsTop = -1;
+    int32_t MeasurementsRmsUnit = 0;
+    bool MeasurementsStatistics = false;
 };
 
 // Sections "MAIN" and "TUVOSET0" to "TUVOSET2" of the settings file. Reading fills the fields

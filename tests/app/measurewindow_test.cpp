@@ -1,6 +1,6 @@
 // The measurements window in the whole program on the signal generator: opened from the
-// options menu, its texts and units, the copy button, its state and place kept in the settings
-// file across a restart, and its first place beside the main window.
+// options menu, its texts and units, the statistics, the copy button, its state, place and
+// options kept in the settings file across a restart, and its first place beside the main window.
 #include "app/measurements.h"
 #include "app/measurewindow.h"
 #include "platform/inifile.h"
@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -63,13 +64,33 @@ TEST_F(MeasurementsWindow, ReadsTheGeneratorsLineInSignal)
     EXPECT_EQ(Window().Grid->verticalHeaderItem(TMeasureTable::Vpp)->text(), "Vpp uncal.");
     EXPECT_EQ(Window().Grid->verticalHeaderItem(TMeasureTable::Frequency)->text(), "Frequency");
 
+    // RMS in dBV: 248.0 mV and 324.0 mV.
+    Window().CBUnit->setCurrentIndex(int(RmsUnit::DBV));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(TMeasureTable::Vrms, 1) == "-9.79 dBV"; }, 2000))
+        << Cell(TMeasureTable::Vrms, 1).toStdString();
+    EXPECT_EQ(Cell(TMeasureTable::Vrms, 0), "-12.11 dBV");
+
+    // The statistics follow each channel's value; the reset starts them again.
+    Window().CBStatistics->click();
+    ASSERT_EQ(Window().Grid->columnCount(), 12);
+    EXPECT_EQ(Window().Grid->horizontalHeaderItem(1)->text(), "mean");
+    EXPECT_EQ(Window().Grid->horizontalHeaderItem(6)->foreground().color(), QColor(Qt::blue));
+    const int count = 1 + TMeasureTable::Count;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Cell(TMeasureTable::Frequency, count).toInt() >= 2; }, 3000));
+    EXPECT_EQ(Cell(TMeasureTable::Frequency, 1 + TMeasureTable::Mean), "1.000 kHz");
+    EXPECT_EQ(Cell(TMeasureTable::Frequency, 1 + TMeasureTable::Deviation), "0 kHz");
+    Window().BReset->click();
+    EXPECT_EQ(Cell(TMeasureTable::Frequency, count), "0");
+
     // A switched-off channel shows a dash.
     Panel().CBcha2off->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(TMeasureTable::Vpp, 1) == "—"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(TMeasureTable::Vpp, 6) == "—"; }, 2000));
 
     Window().BCopy->click();
     EXPECT_EQ(QApplication::clipboard()->text(), Measurements().Table().CopyText());
-    EXPECT_TRUE(QApplication::clipboard()->text().contains("Vpp uncal.\t701.4 mV\t—\n"));
+    EXPECT_TRUE(
+        QApplication::clipboard()->text().startsWith("\tChannel 1\tmean\tmin\tmax\tσ\tn\t"));
 
     // Closing the window unchecks the entry.
     Window().close();
@@ -82,10 +103,14 @@ TEST_F(MeasurementsWindow, StateAndPlaceAreKeptInTheSettingsFile)
     Start();
     Menu().Measurements1->trigger();
     Window().move(123, 77);
+    Window().CBUnit->setCurrentIndex(int(RmsUnit::DBu));
+    Window().CBStatistics->click();
     Close();
     EXPECT_EQ(Main("MeasurementsOpen"), "1");
     EXPECT_EQ(Main("MeasurementsLeft"), "123");
     EXPECT_EQ(Main("MeasurementsTop"), "77");
+    EXPECT_EQ(Main("MeasurementsRmsUnit"), "2");
+    EXPECT_EQ(Main("MeasurementsStatistics"), "1");
     {
         IniFile ini(path);
         ini.WriteString(QStringLiteral("MAIN"), QStringLiteral("lang"), QStringLiteral("D"));
@@ -98,8 +123,13 @@ TEST_F(MeasurementsWindow, StateAndPlaceAreKeptInTheSettingsFile)
     ASSERT_TRUE(Window().isVisible());
     EXPECT_EQ(Window().pos(), QPoint(123, 77));
     EXPECT_EQ(Window().windowTitle(), "Messwerte");
-    EXPECT_EQ(Window().Grid->horizontalHeaderItem(1)->text(), "Kanal 2");
+    EXPECT_EQ(Window().Grid->horizontalHeaderItem(6)->text(), "Kanal 2");
     EXPECT_EQ(Window().BCopy->text(), "Kopieren");
+    EXPECT_EQ(Window().CBUnit->currentText(), "dBu");
+    EXPECT_TRUE(Window().CBStatistics->isChecked());
+    EXPECT_EQ(Window().CBStatistics->text(), "Statistik");
+    EXPECT_EQ(Window().BReset->text(), "Zurücksetzen");
+    EXPECT_EQ(Window().Grid->horizontalHeaderItem(1)->text(), "Mittel");
 
     Menu().Measurements1->trigger();
     EXPECT_FALSE(Window().isVisible());

@@ -172,7 +172,9 @@ TEST_F(SettingsFileTest, FirstSaveWritesEveryKeyInOrderAndKeepsOtherSections)
                             "Comment=",
                             "MeasurementsOpen=0",
                             "MeasurementsLeft=-1",
-                            "MeasurementsTop=-1"};
+                            "MeasurementsTop=-1",
+                            "MeasurementsRmsUnit=0",
+                            "MeasurementsStatistics=0"};
     for (const char *section : {"[TUVOSET0]", "[TUVOSET1]", "[TUVOSET2]"})
         expected << section << scopeKeys;
     EXPECT_EQ(lines, expected);

@@ -242,6 +242,12 @@ TEST_F(AbsurdMainSettings, ValuesOutsideTheirRangesAreClampedOrGiveTheDefaults)
         Load(c.text);
         EXPECT_EQ(c.field(scope.control, devices), c.expected) << c.text.constData();
     }
+    // The unit of the measurements' RMS rows: V, dBV or dBu.
+    for (const auto &[text, unit] : {std::pair{"[MAIN]\nMeasurementsRmsUnit=7", 2},
+                                     std::pair{"[MAIN]\nMeasurementsRmsUnit=-1", 0}}) {
+        Load(text);
+        EXPECT_EQ(window.MeasurementsRmsUnit, unit) << text;
+    }
 }
 
 TEST_F(AbsurdMainSettings, PresetsAndTextsFromAbsurdFilesStayUsable)
