@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/channelvolts.h"
 #include "app/passsamples.h"
 #include "app/signalmeasure.h"
 
@@ -10,10 +11,8 @@
 struct ScopeSettings;
 
 // Measures both channels of a pass in the volts of the text export, after inversion, ground
-// and sum as the screen shows them: one full-scale unit is 8 × the calibration factor volts,
-// and in sum mode channel 1 holds channel 1 plus channel 2 at channel 1's volts per division,
-// as the exported file does. A channel that is off, hidden by the sum or grounded has no
-// measures.
+// and sum as the screen shows them (see ShownChannelVolts). A channel that is off, hidden by
+// the sum or grounded has no measures.
 class TPassMeasure
 {
   public:
@@ -22,8 +21,8 @@ class TPassMeasure
     Result Measure(const TPassSamples &pass, const ScopeSettings &s, double eichFaktor);
 
   private:
-    SignalMeasures MeasureChannel(std::span<const float> samples, const TPassSamples &pass,
-                                  double gain);
+    // The channel's samples in full-scale units: an input itself, or the weighted sum.
+    std::span<const float> Samples(const TChannelVolts &volts, const TPassSamples &pass);
 
     TSignalMeasure measure_;
     std::vector<float> sum_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/scopesettings.h"
+#include "app/spectrumsettings.h"
 
 #include <QChar>
 #include <QString>
@@ -26,6 +27,8 @@ struct TWindowSettings
     bool MeasurementsOpen = false;
     int32_t MeasurementsLeft = -1;
     int32_t MeasurementsTop = -1;
+    // The spectrum window, section "SPECTRUM".
+    TSpectrumSettings Spectrum;
 };
 
 // Sections "MAIN" and "TUVOSET0" to "TUVOSET2" of the settings file. Reading fills the fields

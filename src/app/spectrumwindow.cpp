@@ -1,0 +1,158 @@
+#include "app/spectrumwindow.h"
+
+#include "app/harmonictable.h"
+#include "app/readablecolor.h"
+#include "app/spectrumcontrols.h"
+#include "app/spectrumplot.h"
+#include "app/spectrumtips.h"
+#include "screen/screenstate.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *Button(QWidget *parent, const char *name)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QTableWidgetItem *Item(QTableWidget *grid, int row, int column)
+{
+    QTableWidgetItem *item = row < 0      ? grid->horizontalHeaderItem(column)
+                             : column < 0 ? grid->verticalHeaderItem(row)
+                                          : grid->item(row, column);
+    if (item) return item;
+    item = new QTableWidgetItem;
+    if (row < 0)
+        grid->setHorizontalHeaderItem(column, item);
+    else if (column < 0)
+        grid->setVerticalHeaderItem(row, item);
+    else
+        grid->setItem(row, column, item);
+    return item;
+}
+
+} // namespace
+
+TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &table, QWidget *parent)
+    : QWidget(parent, Qt::Window), Controls(new TSpectrumControls(this)),
+      Plot(new TSpectrumPlot(view, this)), Readout(new QLabel(this)),
+      Grid(new QTableWidget(THarmonicTable::RowCount, THarmonicTable::Channels, this)),
+      BSave(Button(this, "BSave")), BCopyPicture(Button(this, "BCopyPicture")),
+      BPrint(Button(this, "BPrint")), BCopyTable(Button(this, "BCopyTable")),
+      BHelp(Button(this, "BHelp")), table_(table)
+{
+    setObjectName(QStringLiteral("Spectrum"));
+    Readout->setObjectName(QStringLiteral("Readout"));
+    Readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Grid->setObjectName(QStringLiteral("Harmonics"));
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionMode(QAbstractItemView::NoSelection);
+    Grid->setFocusPolicy(Qt::NoFocus);
+    Grid->horizontalHeader()->setMinimumSectionSize(110);
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int channel = 0; channel < THarmonicTable::Channels; ++channel)
+        for (int row = 0; row < THarmonicTable::RowCount; ++row)
+            Item(Grid, row, channel)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(Plot, 1);
+    leftLayout->addWidget(Readout);
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(Grid, 1);
+    rightLayout->addWidget(BCopyTable, 0, Qt::AlignRight);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 1);
+    splitter->setChildrenCollapsible(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BSave);
+    buttons->addWidget(BCopyPicture);
+    buttons->addWidget(BPrint);
+    buttons->addStretch();
+    buttons->addWidget(BHelp);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(Controls);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+    SetGerman(false);
+}
+
+void TSpectrumWindow::SetGerman(bool german)
+{
+    setWindowTitle(german ? QStringLiteral("Spektrum") : QStringLiteral("Spectrum"));
+    ApplySpectrumTexts(this, german);
+    Controls->SetGerman(german);
+    ShowTable();
+}
+
+void TSpectrumWindow::ShowTable()
+{
+    for (int channel = 0; channel < THarmonicTable::Channels; ++channel) {
+        Item(Grid, -1, channel)->setText(table_.ChannelName(channel));
+        for (int row = 0; row < THarmonicTable::RowCount; ++row)
+            Item(Grid, row, channel)->setText(table_.Cell(row, channel));
+    }
+    for (int row = 0; row < THarmonicTable::RowCount; ++row) {
+        QTableWidgetItem *header = Item(Grid, row, -1);
+        header->setText(table_.RowName(row));
+        header->setToolTip(table_.RowHint(row));
+    }
+    ColorHeaders();
+}
+
+void TSpectrumWindow::ShowReadout(const QStringList &lines)
+{
+    Readout->setText(lines.join(QLatin1Char('\n')));
+}
+
+void TSpectrumWindow::ColorHeaders()
+{
+    const QColor face = palette().color(QPalette::Button);
+    const QRgb colours[] = {ScreenColors::Channel1, ScreenColors::Channel2};
+    for (int channel = 0; channel < THarmonicTable::Channels; ++channel)
+        Item(Grid, -1, channel)->setForeground(ReadableOn(QColor(colours[channel]), face));
+}
+
+void TSpectrumWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) ColorHeaders();
+}
+
+void TSpectrumWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    emit Closed();
+}
+
+void TSpectrumWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    emit Placed();
+}
+
+void TSpectrumWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    emit Placed();
+}
