@@ -335,6 +335,13 @@ void TSpectrumWorker::RunPlanner()
         {
             std::unique_lock lock(mutex_);
             planWake_.wait(lock, [this] { return stop_ || planRequest_ != 0; });
+            // Measuring holds the planner's lock, which every other plan waits for, and may
+            // take many seconds: only once the user has settled on a configuration.
+            for (std::uint64_t request = 0; !stop_ && request != planRequest_;) {
+                request = planRequest_;
+                planWake_.wait_for(lock, MeasureDelay,
+                                   [&] { return stop_ || planRequest_ != request; });
+            }
             if (stop_) return;
             planRequest_ = 0;
             config = planConfig_;

@@ -5,6 +5,7 @@
 #include "analysis/windowfunction.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -55,13 +56,15 @@ struct TSpectrumResult
 // and averages them and hands out the newest result. The newest samples of up to the largest
 // size are kept, so a new size or window shows a result at once when they suffice.
 // Planning runs off the GUI thread: the worker plans each new size or window at once with a
-// quick estimate while a planner thread makes a measured plan, which the worker takes as soon
-// as it is ready. When the samples waiting for the worker exceed two frames and a second, it
+// quick estimate, and once that has stayed for MeasureDelay a planner thread makes a measured
+// plan, which the worker takes as soon as it is ready. When the samples waiting for the worker exceed two frames and a second, it
 // is not keeping up: they are dropped and counted, and the frames start afresh.
 class TSpectrumWorker
 {
   public:
     static constexpr std::size_t KeptSamples = 1 << 20;
+    // How long a configuration stays unchanged before its plan is measured.
+    static constexpr std::chrono::milliseconds MeasureDelay{1000};
 
     // resultReady is called on the worker thread when a result is ready and the previous one
     // has been taken; it must only post a notice to the GUI thread.
