@@ -57,11 +57,11 @@ TSpectrum::TSpectrum(TScopeControl &control, TCaptureRunner &runner, CaptureEngi
     TSpectrumControls *controls = window_->Controls;
     connect(controls, &TSpectrumControls::Edited, this, &TSpectrum::SettingsEdited);
     connect(controls, &TSpectrumControls::ResetClicked, this, [this] { worker_->ResetAverage(); });
-    connect(controls, &TSpectrumControls::FreezeToggled, this, [this](bool on) {
+    connect(window_->BFreeze, &QPushButton::toggled, this, [this](bool on) {
         view_.SetFrozen(on);
         Repaint();
     });
-    connect(controls, &TSpectrumControls::ReferenceClicked, this, &TSpectrum::ReferenceClicked);
+    connect(window_, &TSpectrumWindow::ReferenceClicked, this, &TSpectrum::ReferenceClicked);
     connect(window_->Plot, &TSpectrumPlot::MarkersChanged, this,
             [this] { window_->ShowReadout(view_.MarkerReadouts()); });
     connect(window_->BSave, &QPushButton::clicked, this, &TSpectrum::SaveAsText);
@@ -106,7 +106,7 @@ void TSpectrum::ShowWindow(bool on)
     if (!on) {
         feed_.Stop();
         window_->hide();
-        window_->Controls->BFreeze->setChecked(false);
+        window_->BFreeze->setChecked(false);
         view_.Clear();
         return;
     }
@@ -232,7 +232,7 @@ void TSpectrum::ReferenceClicked(int slot)
     std::array<bool, TSpectrumView::ReferenceSlots> stored{};
     for (int s = 0; s < TSpectrumView::ReferenceSlots; ++s)
         stored[size_t(s)] = view_.HasReference(s);
-    window_->Controls->ShowReferences(stored);
+    window_->ShowReferences(stored);
     Repaint();
 }
 

@@ -82,19 +82,21 @@ TSpectrumControls::TSpectrumControls(QWidget *parent)
       CBOverlap(new QComboBox(this)), CBAveraging(new QComboBox(this)), CBUnit(new QComboBox(this)),
       SEBeta(Spin(this, "SEBeta", 0, 50, 1, {})),
       SETimeConstant(Spin(this, "SETimeConstant", 0.01, 3600, 2, QStringLiteral(" s"))),
-      SEFrom(Spin(this, "SEFrom", 0, 1e7, 1, QStringLiteral(" Hz"))),
-      SETo(Spin(this, "SETo", 1, 1e7, 1, QStringLiteral(" Hz"))),
-      SEBandLow(Spin(this, "SEBandLow", 0, 1e7, 1, QStringLiteral(" Hz"))),
-      SEBandHigh(Spin(this, "SEBandHigh", 1, 1e7, 1, QStringLiteral(" Hz"))),
+      SEFrom(Spin(this, "SEFrom", 0, 1e6, 0, QStringLiteral(" Hz"))),
+      SETo(Spin(this, "SETo", 1, 1e6, 0, QStringLiteral(" Hz"))),
+      SEBandLow(Spin(this, "SEBandLow", 0, 1e6, 0, QStringLiteral(" Hz"))),
+      SEBandHigh(Spin(this, "SEBandHigh", 1, 1e6, 0, QStringLiteral(" Hz"))),
       SECount(new QSpinBox(this)), ETop(new QLineEdit(this)), EBottom(new QLineEdit(this)),
       CBAutoRange(new QCheckBox(this)), CBLogFrequency(new QCheckBox(this)),
-      CBHarmonics(new QCheckBox(this)), BReset(new QPushButton(this)),
-      BFreeze(new QPushButton(this))
+      CBHarmonics(new QCheckBox(this)), BReset(new QPushButton(this))
 {
     Named(CBSize, "CBSize");
     for (int size = TSpectrumSettings::MinFftSize; size <= TSpectrumSettings::MaxFftSize; size *= 2)
         CBSize->addItem(QString::number(size), size);
     Named(CBWindow, "CBWindow");
+    // Long names shortened in the box, whole in the list.
+    CBWindow->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBWindow->setMinimumContentsLength(10);
     for (const analysis::WindowKind kind : Windows)
         CBWindow->addItem(QString::fromUtf8(analysis::windowName(kind)));
     Named(CBOverlap, "CBOverlap");
@@ -119,9 +121,8 @@ TSpectrumControls::TSpectrumControls(QWidget *parent)
     Named(CBLogFrequency, "CBLogFrequency");
     Named(CBHarmonics, "CBHarmonics");
     Named(BReset, "BReset");
-    Named(BFreeze, "BFreeze");
-    BFreeze->setCheckable(true);
 
+    // Three rows: the transform and the unit, the axes, the averaging and the analysis band.
     auto *transform = new QHBoxLayout;
     transform->addWidget(Caption(this, "LSize", CBSize));
     transform->addWidget(CBSize);
@@ -131,46 +132,41 @@ TSpectrumControls::TSpectrumControls(QWidget *parent)
     transform->addWidget(SEBeta);
     transform->addWidget(Caption(this, "LOverlap", CBOverlap));
     transform->addWidget(CBOverlap);
-    transform->addWidget(Caption(this, "LAveraging", CBAveraging));
-    transform->addWidget(CBAveraging);
-    transform->addWidget(SECount);
-    transform->addWidget(SETimeConstant);
-    transform->addWidget(BReset);
+    transform->addWidget(Caption(this, "LUnit", CBUnit));
+    transform->addWidget(CBUnit);
     transform->addStretch();
 
-    auto *display = new QHBoxLayout;
-    display->addWidget(Caption(this, "LUnit", CBUnit));
-    display->addWidget(CBUnit);
-    display->addWidget(CBAutoRange);
-    display->addWidget(Caption(this, "LTop", ETop));
-    display->addWidget(ETop);
-    display->addWidget(Caption(this, "LBottom", EBottom));
-    display->addWidget(EBottom);
-    display->addWidget(CBLogFrequency);
-    display->addWidget(Caption(this, "LFrom", SEFrom));
-    display->addWidget(SEFrom);
-    display->addWidget(Caption(this, "LTo", SETo));
-    display->addWidget(SETo);
-    display->addWidget(CBHarmonics);
-    display->addWidget(Caption(this, "LBand", SEBandLow));
-    display->addWidget(SEBandLow);
-    display->addWidget(SEBandHigh);
-    display->addWidget(BFreeze);
-    for (size_t slot = 0; slot < BRef.size(); ++slot) {
-        BRef[slot] = new QPushButton(this);
-        BRef[slot]->setObjectName(QStringLiteral("BRef%1").arg(slot + 1));
-        BRef[slot]->setCheckable(true);
-        BRef[slot]->setMaximumWidth(BRef[slot]->fontMetrics().horizontalAdvance(QStringLiteral("R0")) * 2 + 8);
-        display->addWidget(BRef[slot]);
-        connect(BRef[slot], &QPushButton::clicked, this,
-                [this, slot] { emit ReferenceClicked(int(slot)); });
-    }
-    display->addStretch();
+    auto *axes = new QHBoxLayout;
+    axes->addWidget(CBAutoRange);
+    axes->addWidget(Caption(this, "LTop", ETop));
+    axes->addWidget(ETop);
+    axes->addWidget(Caption(this, "LBottom", EBottom));
+    axes->addWidget(EBottom);
+    axes->addWidget(CBLogFrequency);
+    axes->addWidget(Caption(this, "LFrom", SEFrom));
+    axes->addWidget(SEFrom);
+    axes->addWidget(Caption(this, "LTo", SETo));
+    axes->addWidget(SETo);
+    axes->addStretch();
+
+    auto *averaging = new QHBoxLayout;
+    averaging->addWidget(Caption(this, "LAveraging", CBAveraging));
+    averaging->addWidget(CBAveraging);
+    averaging->addWidget(SECount);
+    averaging->addWidget(SETimeConstant);
+    averaging->addWidget(BReset);
+    averaging->addSpacing(12);
+    averaging->addWidget(CBHarmonics);
+    averaging->addWidget(Caption(this, "LBand", SEBandLow));
+    averaging->addWidget(SEBandLow);
+    averaging->addWidget(SEBandHigh);
+    averaging->addStretch();
 
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addLayout(transform);
-    rows->addLayout(display);
+    rows->addLayout(axes);
+    rows->addLayout(averaging);
 
     const auto edited = [this] {
         EnableDependents();
@@ -186,7 +182,6 @@ TSpectrumControls::TSpectrumControls(QWidget *parent)
     for (QCheckBox *check : {CBAutoRange, CBLogFrequency, CBHarmonics})
         connect(check, &QCheckBox::clicked, this, edited);
     connect(BReset, &QPushButton::clicked, this, &TSpectrumControls::ResetClicked);
-    connect(BFreeze, &QPushButton::toggled, this, &TSpectrumControls::FreezeToggled);
 }
 
 void TSpectrumControls::Show(const TSpectrumSettings &s)
@@ -248,14 +243,6 @@ void TSpectrumControls::SetGerman(bool german)
         CBAveraging->setItemText(i, QString::fromUtf8(german ? AveragingNamesGerman[i] : AveragingNames[i]));
     for (int i = 0; i < CBWindow->count(); ++i)
         CBWindow->setItemData(i, WindowFigures(Windows[i], SEBeta->value(), german), Qt::ToolTipRole);
-}
-
-void TSpectrumControls::ShowReferences(const std::array<bool, 4> &stored)
-{
-    for (size_t slot = 0; slot < BRef.size(); ++slot) {
-        const QSignalBlocker blocker(BRef[slot]);
-        BRef[slot]->setChecked(stored[slot]);
-    }
 }
 
 void TSpectrumControls::EnableDependents()

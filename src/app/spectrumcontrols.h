@@ -3,7 +3,6 @@
 #include "app/spectrumsettings.h"
 
 #include <QWidget>
-#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -12,9 +11,9 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-// The spectrum window's controls in two rows above the plot: transform and averaging, then
-// display, analysis band, freeze and the reference slots. Show puts settings into them without
-// a signal; every edit by the user emits Edited, after which Read gives the new settings.
+// The spectrum window's settings in three rows above the plot: transform and unit, the axes,
+// the averaging and the band of the harmonic analysis. Show puts settings into them without a
+// signal; every edit by the user emits Edited, after which Read gives the new settings.
 class TSpectrumControls : public QWidget
 {
     Q_OBJECT
@@ -27,22 +26,17 @@ class TSpectrumControls : public QWidget
     void SetGerman(bool german);
     // The controls' values in settings; what they do not hold stays.
     void Read(TSpectrumSettings &settings) const;
-    // Marks the reference slots that hold a spectrum.
-    void ShowReferences(const std::array<bool, 4> &stored);
 
     QComboBox *CBSize, *CBWindow, *CBOverlap, *CBAveraging, *CBUnit;
     QDoubleSpinBox *SEBeta, *SETimeConstant, *SEFrom, *SETo, *SEBandLow, *SEBandHigh;
     QSpinBox *SECount;
     QLineEdit *ETop, *EBottom;
     QCheckBox *CBAutoRange, *CBLogFrequency, *CBHarmonics;
-    QPushButton *BReset, *BFreeze;
-    std::array<QPushButton *, 4> BRef;
+    QPushButton *BReset;
 
   signals:
     void Edited();
     void ResetClicked();
-    void FreezeToggled(bool on);
-    void ReferenceClicked(int slot);
 
   private:
     void EnableDependents();

@@ -100,7 +100,7 @@ int32_t AllowedFftSize(int64_t size)
 void ReadSpectrumSettings(const IniFile &ini, TSpectrumSettings &s)
 {
     const TSpectrumSettings def;
-    constexpr double MaxHz = 1e7; // beyond any rate a device gives
+    constexpr double MaxHz = 1e6; // beyond any rate a device gives, as the controls allow
     constexpr double MaxVolts = 1e9;
     s.Open = ini.ReadBool(Section, QStringLiteral("Open"), def.Open);
     s.Left = ini.ReadInteger(Section, QStringLiteral("Left"), def.Left);

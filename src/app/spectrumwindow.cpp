@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -47,7 +48,7 @@ TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &tabl
     : QWidget(parent, Qt::Window), Controls(new TSpectrumControls(this)),
       Plot(new TSpectrumPlot(view, this)), Readout(new QLabel(this)),
       Grid(new QTableWidget(THarmonicTable::RowCount, THarmonicTable::Channels, this)),
-      BSave(Button(this, "BSave")), BCopyPicture(Button(this, "BCopyPicture")),
+      BFreeze(Button(this, "BFreeze")), BSave(Button(this, "BSave")), BCopyPicture(Button(this, "BCopyPicture")),
       BPrint(Button(this, "BPrint")), BCopyTable(Button(this, "BCopyTable")),
       BHelp(Button(this, "BHelp")), table_(table)
 {
@@ -83,6 +84,19 @@ TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &tabl
     splitter->setChildrenCollapsible(false);
 
     auto *buttons = new QHBoxLayout;
+    BFreeze->setCheckable(true);
+    buttons->addWidget(BFreeze);
+    for (size_t slot = 0; slot < BRef.size(); ++slot) {
+        BRef[slot] = new QPushButton(this);
+        BRef[slot]->setObjectName(QStringLiteral("BRef%1").arg(slot + 1));
+        BRef[slot]->setCheckable(true);
+        BRef[slot]->setMaximumWidth(
+            BRef[slot]->fontMetrics().horizontalAdvance(QStringLiteral("R0")) * 2 + 8);
+        buttons->addWidget(BRef[slot]);
+        connect(BRef[slot], &QPushButton::clicked, this,
+                [this, slot] { emit ReferenceClicked(int(slot)); });
+    }
+    buttons->addSpacing(12);
     buttons->addWidget(BSave);
     buttons->addWidget(BCopyPicture);
     buttons->addWidget(BPrint);
@@ -123,6 +137,14 @@ void TSpectrumWindow::ShowTable()
 void TSpectrumWindow::ShowReadout(const QStringList &lines)
 {
     Readout->setText(lines.join(QLatin1Char('\n')));
+}
+
+void TSpectrumWindow::ShowReferences(const std::array<bool, 4> &stored)
+{
+    for (size_t slot = 0; slot < BRef.size(); ++slot) {
+        const QSignalBlocker blocker(BRef[slot]);
+        BRef[slot]->setChecked(stored[slot]);
+    }
 }
 
 void TSpectrumWindow::ColorHeaders()

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <array>
 
 class QLabel;
 class QPushButton;
@@ -11,9 +12,9 @@ class TSpectrumControls;
 class TSpectrumPlot;
 class TSpectrumView;
 
-// The non-modal, resizable spectrum window: the controls above, the plot with the markers'
-// readout below it, the harmonic analysis table beside the plot, and the buttons that save,
-// copy, print and explain.
+// The non-modal, resizable spectrum window: the settings above, the plot with the markers'
+// readout below it, the harmonic analysis table beside the plot, and a row of buttons that
+// freeze the picture, store references, save, copy, print and explain.
 class TSpectrumWindow : public QWidget
 {
     Q_OBJECT
@@ -25,14 +26,19 @@ class TSpectrumWindow : public QWidget
     // The table's texts, after each analysis and a change of language.
     void ShowTable();
     void ShowReadout(const QStringList &lines);
+    // Marks the reference slots that hold a spectrum.
+    void ShowReferences(const std::array<bool, 4> &stored);
 
     TSpectrumControls *Controls;
     TSpectrumPlot *Plot;
     QLabel *Readout;
     QTableWidget *Grid;
+    QPushButton *BFreeze;
+    std::array<QPushButton *, 4> BRef;
     QPushButton *BSave, *BCopyPicture, *BPrint, *BCopyTable, *BHelp;
 
   signals:
+    void ReferenceClicked(int slot);
     // The user closed the window.
     void Closed();
     // The window moved or changed its size.
