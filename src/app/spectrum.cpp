@@ -135,8 +135,9 @@ void TSpectrum::PlaceWindow()
 analysis::UnitScale TSpectrum::CurrentScale() const
 {
     if (const auto &result = view_.Result()) return view_.Scale(*result);
-    // Without a spectrum: a Hann window's noise bandwidth over the settings' bins.
-    return {8 * std::fabs(control_.EichFaktor_mVss), 1.5,
+    // Without a spectrum: the settings' window over the settings' bins.
+    const double enbw = analysis::makeWindow(settings_.Window, 4096, settings_.KaiserBeta).enbwBins;
+    return {8 * std::fabs(control_.EichFaktor_mVss), enbw,
             double(control_.sampleRate) / settings_.FftSize};
 }
 

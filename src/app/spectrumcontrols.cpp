@@ -96,7 +96,7 @@ TSpectrumControls::TSpectrumControls(QWidget *parent)
     Named(CBWindow, "CBWindow");
     // Long names shortened in the box, whole in the list.
     CBWindow->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CBWindow->setMinimumContentsLength(10);
+    CBWindow->setMinimumContentsLength(18);
     for (const analysis::WindowKind kind : Windows)
         CBWindow->addItem(QString::fromUtf8(analysis::windowName(kind)));
     Named(CBOverlap, "CBOverlap");

@@ -10,7 +10,9 @@ namespace {
 QString Digits(double v, int digits)
 {
     if (v == 0 || !std::isfinite(v)) return QString::number(v, 'f', digits - 1);
-    const int whole = int(std::floor(std::log10(std::fabs(v)))) + 1;
+    // The digits of the rounded value: 0.9999996 has six as 1.00000.
+    const double rounded = QString::number(v, 'e', digits - 1).toDouble();
+    const int whole = int(std::floor(std::log10(std::fabs(rounded)))) + 1;
     return QString::number(v, 'f', std::max(0, digits - whole));
 }
 

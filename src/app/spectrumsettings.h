@@ -23,7 +23,9 @@ struct TSpectrumSettings
     int32_t Height = 560;
 
     int32_t FftSize = 16384; // a power of two from MinFftSize to MaxFftSize
-    analysis::WindowKind Window = analysis::WindowKind::Hann;
+    // Its leakage lies below the noise of 24-bit converters: distortion and noise figures
+    // read true with it from the first start.
+    analysis::WindowKind Window = analysis::WindowKind::BlackmanHarris7;
     double KaiserBeta = 9.0;
     int32_t Overlap = 50; // percent: 0, 50 or 75
     analysis::AverageMode Averaging = analysis::AverageMode::None;

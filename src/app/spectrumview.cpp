@@ -12,7 +12,6 @@ namespace {
 constexpr std::array<QRgb, 2> ChannelColours = {ScreenColors::Channel1, ScreenColors::Channel2};
 constexpr std::array<QRgb, TSpectrumView::ReferenceSlots> ReferenceColours = {
     qRgb(150, 150, 150), qRgb(80, 170, 80), qRgb(230, 150, 40), qRgb(170, 90, 200)};
-constexpr QRgb HarmonicColour = qRgb(0, 140, 0);
 constexpr QRgb NoteColour = qRgb(0, 0, 0);
 constexpr QRgb ErrorColour = qRgb(200, 0, 0);
 
@@ -207,7 +206,7 @@ void TSpectrumView::AddMarks(SpectrumPicture &picture) const
                 if (!h.powerV2.value) continue;
                 const double value = analysis::toneInUnit(*h.powerV2.value, settings_.Unit,
                                                           Scale(*result_));
-                picture.marks.push_back({h.frequencyHz, value, HarmonicColour,
+                picture.marks.push_back({h.frequencyHz, value, colour,
                                          QStringLiteral("H%1").arg(h.order)});
             }
         }

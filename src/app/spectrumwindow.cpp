@@ -60,6 +60,8 @@ TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &tabl
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::NoSelection);
     Grid->setFocusPolicy(Qt::NoFocus);
+    Grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid->horizontalHeader()->setMinimumSectionSize(110);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -132,6 +134,8 @@ void TSpectrumWindow::ShowTable()
         header->setToolTip(table_.RowHint(row));
     }
     ColorHeaders();
+    // Both columns whole, however long their texts ("no harmonic in band").
+    Grid->setMinimumWidth(Grid->sizeHint().width());
 }
 
 void TSpectrumWindow::ShowReadout(const QStringList &lines)

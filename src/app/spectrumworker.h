@@ -20,7 +20,7 @@
 struct TSpectrumConfig
 {
     std::size_t fftSize = 16384;
-    analysis::WindowKind window = analysis::WindowKind::Hann;
+    analysis::WindowKind window = analysis::WindowKind::BlackmanHarris7;
     double kaiserBeta = 9.0;
     int overlapPercent = 50;
     analysis::AverageMode averaging = analysis::AverageMode::None;

@@ -88,6 +88,7 @@ void DrawMarks(QPainter &p, const SpectrumPicture &s, const QRect &plot, const Q
 {
     const QFontMetrics metrics(font);
     const int size = std::max(3, metrics.height() / 3);
+    std::vector<QRect> labels; // placed so far: a label that would cover one goes below it
     for (const SpectrumMark &m : s.marks) {
         const double x = s.X(plot, m.frequency);
         if (x < plot.left() || x > plot.right()) continue;
@@ -103,7 +104,15 @@ void DrawMarks(QPainter &p, const SpectrumPicture &s, const QRect &plot, const Q
         const int width = metrics.horizontalAdvance(m.label);
         const int left = std::clamp(int(x) - width / 2, plot.left() + 2, plot.right() - width - 2);
         const int baseline = std::max(int(y) - 2 * size - 3, plot.top() + metrics.ascent() + 2);
-        p.drawText(left, baseline, m.label);
+        QRect box(left, baseline - metrics.ascent(), width, metrics.height());
+        for (int tries = 0; tries < 8; ++tries) {
+            const bool covers = std::any_of(labels.begin(), labels.end(),
+                                            [&](const QRect &r) { return r.intersects(box); });
+            if (!covers) break;
+            box.translate(0, metrics.height());
+        }
+        labels.push_back(box);
+        p.drawText(box.left(), box.top() + metrics.ascent(), m.label);
     }
     p.setBrush(Qt::NoBrush);
 }
