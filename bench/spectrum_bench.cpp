@@ -58,25 +58,34 @@ void BM_SpectrumUpdateTwoChannels(benchmark::State& state)
     }
 }
 
-void BM_HarmonicAnalysis(benchmark::State& state)
+// The power spectrum of one channel of n points, with its window.
+struct ChannelSpectrum {
+    WindowShape window;
+    std::vector<double> power;
+};
+
+ChannelSpectrum channelSpectrum(std::size_t n)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
     PowerSpectrum spectrum(n, WindowKind::BlackmanHarris7, 0.0, PlanEffort::Estimate);
     std::vector<double> power(spectrum.bins());
     spectrum.compute(channel(n, 1), power);
+    return {spectrum.window(), std::move(power)};
+}
+
+void BM_HarmonicAnalysis(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const ChannelSpectrum s = channelSpectrum(n);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            analyseHarmonics(power, Rate, n, spectrum.window(), 20, 20000, false));
+        benchmark::DoNotOptimize(analyseHarmonics(s.power, Rate, n, s.window, 20, 20000, false));
 }
 
 void BM_HighestPeak(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
-    PowerSpectrum spectrum(n, WindowKind::BlackmanHarris7, 0.0, PlanEffort::Estimate);
-    std::vector<double> power(spectrum.bins());
-    spectrum.compute(channel(n, 1), power);
+    const ChannelSpectrum s = channelSpectrum(n);
     for (auto _ : state)
-        benchmark::DoNotOptimize(highestPeak(power, Rate / double(n), spectrum.window(), 0, Rate / 2));
+        benchmark::DoNotOptimize(highestPeak(s.power, Rate / double(n), s.window, 0, Rate / 2));
 }
 
 BENCHMARK(BM_SpectrumUpdateTwoChannels)

@@ -80,16 +80,16 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     }
 
     // Bins that hold a tone, not noise: the fundamental's lobe and those of its harmonics.
-    std::vector<BinRange> tones;
-    const auto isNoise = [&](std::size_t k) {
-        return std::none_of(tones.begin(), tones.end(),
-                            [k](const BinRange& lobe) { return lobe.contains(k); });
+    std::vector<char> tone(power.size(), 0);
+    const auto markTone = [&](const BinRange& lobe) {
+        std::fill(tone.begin() + static_cast<std::ptrdiff_t>(lobe.first),
+                  tone.begin() + static_cast<std::ptrdiff_t>(lobe.last) + 1, 1);
     };
     const auto noiseMean = [&]() -> std::optional<double> {
         double sum = 0.0;
         std::size_t count = 0;
         for (std::size_t k = band->first; k <= band->last; ++k)
-            if (isNoise(k)) {
+            if (!tone[k]) {
                 sum += power[k];
                 ++count;
             }
@@ -99,7 +99,7 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     };
 
     const BinRange fundamentalLobe = mainLobe(candidate->bin, window, power.size());
-    tones.push_back(fundamentalLobe);
+    markTone(fundamentalLobe);
     const double fundamentalHz = candidate->frequencyHz;
     for (HarmonicLevel& harmonic : result.harmonics) {
         harmonic.frequencyHz = harmonic.order * fundamentalHz;
@@ -124,14 +124,15 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
             harmonic.powerV2 = harmonic.dBc = Reading::missing(name + " within the fundamental's lobe");
             continue;
         }
-        tones.push_back(lobe);
+        markTone(lobe);
         harmonic.powerV2 = Reading::of(measurePeakAt(power, binHz, window, bin).powerV2);
     }
 
     auto noise = noiseMean();
-    const bool found = noise && power[candidate->bin] >= kFundamentalOverNoise * *noise;
+    const bool found = noise && power[candidate->bin] > 0.0 &&
+                       power[candidate->bin] >= kFundamentalOverNoise * *noise;
     if (!found) {
-        tones.clear();
+        std::fill(tone.begin(), tone.end(), 0);
         noise = noiseMean();
     }
     if (noise) {
@@ -173,20 +174,27 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     // maximum there, not a bin on the skirt of the fundamental.
     double noiseAndDistortion = 0.0;
     std::optional<std::size_t> spurBin;
+    double spurPower = 0.0;
     for (std::size_t k = band->first; k <= band->last; ++k) {
         if (fundamentalLobe.contains(k)) {
             noiseAndDistortion += *noise;
             continue;
         }
         noiseAndDistortion += power[k];
-        const bool localMaximum = power[k] >= power[k - 1] && power[k] >= power[k + 1];
-        if (localMaximum && power[k] > 0.0 && (!spurBin || power[k] > power[*spurBin]))
+        if (power[k] > spurPower && power[k] >= power[k - 1] && power[k] >= power[k + 1]) {
             spurBin = k;
+            spurPower = power[k];
+        }
     }
-    result.thdnDb = Reading::of(decibels(noiseAndDistortion / fundamental));
-    result.sinadDb = Reading::of(-*result.thdnDb.value);
-    result.enob = Reading::of((*result.sinadDb.value - decibels(1.5)) / (20.0 * std::log10(2.0)));
-    result.snrDb = Reading::of(decibels(fundamental / (*noise * static_cast<double>(band->count()))));
+    if (noiseAndDistortion > 0.0) {
+        result.thdnDb = Reading::of(decibels(noiseAndDistortion / fundamental));
+        result.sinadDb = Reading::of(-*result.thdnDb.value);
+        result.enob = Reading::of((*result.sinadDb.value - decibels(1.5)) / (20.0 * std::log10(2.0)));
+    } else {
+        result.thdnDb = result.sinadDb = result.enob = Reading::missing("no noise");
+    }
+    result.snrDb = *noise > 0.0 ? Reading::of(decibels(fundamental / (*noise * static_cast<double>(band->count()))))
+                                : Reading::missing("no noise");
     if (spurBin)
         result.sfdrDb = Reading::of(
             decibels(fundamental / measurePeakAt(power, binHz, window, *spurBin).peakBinPowerV2));

@@ -12,7 +12,9 @@
 
 namespace analysis {
 
-// A figure, or why there is none ("no fundamental", "clipped", "H7 above fs/2").
+// A figure, or why there is none: "no fundamental", "clipped", "empty band", "H7 above fs/2",
+// "H7 above band", "H2 within the fundamental's lobe", "no harmonic in band", "no noise",
+// "no noise bins", "no spur".
 struct Reading {
     std::optional<double> value;
     std::string reason;

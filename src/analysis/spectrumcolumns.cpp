@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace analysis {
@@ -25,9 +26,7 @@ SpectrumColumns::SpectrumColumns(const ColumnLayout& layout, std::size_t bins, d
         // The last column takes a bin standing exactly on fmax too.
         const std::size_t last = lastColumn ? binAtOrAbove(std::nextafter(layout.fmaxHz, HUGE_VAL))
                                             : binAtOrAbove(edgeHz(c0 + 1.0));
-        columns_.push_back({binAtOrAbove(edgeHz(c0)), last,
-                            std::clamp(edgeHz(c0 + 0.5) / binHz, 0.0,
-                                       static_cast<double>(bins - 1))});
+        columns_.push_back({binAtOrAbove(edgeHz(c0)), last, std::max(0.0, edgeHz(c0 + 0.5) / binHz)});
     }
 }
 
@@ -48,6 +47,8 @@ void SpectrumColumns::reduce(std::span<const double> power, std::span<double> ou
         if (column.last > column.first) {
             out[c] = *std::max_element(power.begin() + static_cast<std::ptrdiff_t>(column.first),
                                        power.begin() + static_cast<std::ptrdiff_t>(column.last));
+        } else if (column.centreBin > static_cast<double>(bins_ - 1)) {
+            out[c] = std::numeric_limits<double>::quiet_NaN();
         } else {
             const auto below = static_cast<std::size_t>(column.centreBin);
             const std::size_t above = std::min(below + 1, bins_ - 1);

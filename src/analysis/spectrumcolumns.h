@@ -24,7 +24,8 @@ public:
     // columns, no bins, binHz <= 0, fmax <= fmin, or a logarithmic axis with fmin <= 0.
     SpectrumColumns(const ColumnLayout& layout, std::size_t bins, double binHz);
 
-    // power.size() == bins, out.size() == columns (std::invalid_argument otherwise).
+    // power.size() == bins, out.size() == columns (std::invalid_argument otherwise). A column
+    // beyond the spectrum's last bin (an axis past half the rate) reads NaN: nothing to draw.
     void reduce(std::span<const double> power, std::span<double> out) const;
 
     // The frequency at the left edge of column c (c == columns gives fmax).

@@ -18,8 +18,8 @@ std::size_t binNearest(double hz, double binHz, std::size_t bins)
 }
 
 // The tone's position in bins: between the peak bin and its higher neighbour, where the two
-// bins' ratio matches the window's lobe (found by bisection, as the ratio grows steadily with
-// the offset).
+// bins' ratio matches the window's lobe. The ratio grows steadily with the offset, so the root
+// is bracketed; regula falsi (Illinois) finds it in a few steps.
 double toneBin(std::span<const double> power, const WindowKernel& kernel, std::size_t peak)
 {
     const std::size_t last = power.size() - 1;
@@ -39,15 +39,46 @@ double toneBin(std::span<const double> power, const WindowKernel& kernel, std::s
         return ratio * kernel.realToneShare(peak, tone) - kernel.realToneShare(neighbour, tone);
     };
     double low = 0.0, high = 1.0;
-    if (shortfall(low) <= 0.0)
+    double atLow = shortfall(low), atHigh = shortfall(high);
+    if (atLow <= 0.0)
         return centre;
-    if (shortfall(high) >= 0.0)
+    if (atHigh >= 0.0)
         return centre + sign * high;
-    for (int i = 0; i < 48; ++i) {
-        const double middle = (low + high) / 2.0;
-        (shortfall(middle) > 0.0 ? low : high) = middle;
+    double t = low;
+    int keptSide = 0;
+    for (int i = 0; i < 100; ++i) {
+        const double previous = t;
+        t = (low * atHigh - high * atLow) / (atHigh - atLow);
+        const double atT = shortfall(t);
+        if (atT > 0.0) {
+            low = t;
+            atLow = atT;
+            if (keptSide < 0)
+                atHigh /= 2.0;  // the Illinois step: the end kept twice counts for less
+            keptSide = -1;
+        } else {
+            high = t;
+            atHigh = atT;
+            if (keptSide > 0)
+                atLow /= 2.0;
+            keptSide = 1;
+        }
+        if (atT == 0.0 || std::abs(t - previous) < 1e-12)
+            break;
     }
-    return centre + sign * (low + high) / 2.0;
+    return centre + sign * t;
+}
+
+// The bins whose frequency lies in [fromHz, toHz]; nothing when there are none.
+std::optional<BinRange> binsWithin(std::size_t bins, double binHz, double fromHz, double toHz)
+{
+    if (bins == 0 || !(binHz > 0.0) || !(toHz >= fromHz))
+        return std::nullopt;
+    const double first = std::max(0.0, std::ceil(fromHz / binHz));
+    const double last = std::min(static_cast<double>(bins - 1), std::floor(toHz / binHz));
+    if (first > last)
+        return std::nullopt;
+    return BinRange{static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
 }
 
 bool isLocalMaximum(std::span<const double> power, std::size_t k)
@@ -85,22 +116,24 @@ Peak measurePeakAt(std::span<const double> power, double binHz, const WindowShap
 std::optional<Peak> highestPeak(std::span<const double> power, double binHz,
                                 const WindowShape& window, double fromHz, double toHz)
 {
-    if (power.empty() || !(binHz > 0.0) || !(toHz >= fromHz))
-        return std::nullopt;
-    const double first = std::max(0.0, std::ceil(fromHz / binHz));
-    const double last = std::min(static_cast<double>(power.size() - 1), std::floor(toHz / binHz));
-    if (first > last)
+    const auto span = binsWithin(power.size(), binHz, fromHz, toHz);
+    if (!span)
         return std::nullopt;
     // The highest local maximum, so that the skirt of a peak outside the span is not taken for
     // one; where the span holds none, its highest bin.
-    std::optional<std::size_t> best, bestMaximum;
-    for (auto k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last); ++k) {
-        if (!best || power[k] > power[*best])
+    std::size_t best = span->first;
+    std::optional<std::size_t> bestMaximum;
+    double bestMaximumPower = -1.0;
+    for (std::size_t k = span->first; k <= span->last; ++k) {
+        if (power[k] > power[best])
             best = k;
-        if (isLocalMaximum(power, k) && (!bestMaximum || power[k] > power[*bestMaximum]))
+        // The cheap test first: most bins are lower than the best peak so far.
+        if (power[k] > bestMaximumPower && isLocalMaximum(power, k)) {
             bestMaximum = k;
+            bestMaximumPower = power[k];
+        }
     }
-    return measurePeakAt(power, binHz, window, bestMaximum.value_or(*best));
+    return measurePeakAt(power, binHz, window, bestMaximum.value_or(best));
 }
 
 Peak measurePeakNear(std::span<const double> power, double binHz, const WindowShape& window,
@@ -120,25 +153,28 @@ std::optional<Peak> nextPeak(std::span<const double> power, double binHz, const 
                              double fromHz, PeakDirection direction, double spanLowHz,
                              double spanHighHz)
 {
-    if (power.empty() || !(binHz > 0.0) || !(spanHighHz >= spanLowHz))
+    const auto span = binsWithin(power.size(), binHz, spanLowHz, spanHighHz);
+    if (!span)
         return std::nullopt;
-    const double low = std::max(0.0, std::ceil(spanLowHz / binHz));
-    const double high = std::min(static_cast<double>(power.size() - 1), std::floor(spanHighHz / binHz));
-    if (low > high)
-        return std::nullopt;
-    const auto first = static_cast<std::size_t>(low);
-    const auto last = static_cast<std::size_t>(high);
-    const std::size_t start = binNearest(fromHz, binHz, power.size());
+    const std::size_t first = span->first;
+    const std::size_t last = span->last;
+    // The peak at fromHz has its highest bin within a bin of it, so the search begins two bins
+    // away: the interpolated frequency of a peak may lie on either side of its bin.
+    const double from = std::clamp(fromHz / binHz, -2.0, static_cast<double>(power.size()) + 2.0);
     // A peak: higher than the bin before it (in the walking direction), not lower than the one
     // after, so that a flat stretch is no peak.
     if (direction == PeakDirection::Higher) {
-        for (std::size_t k = std::max(start + 1, first); k <= last; ++k)
+        const double begin = std::max(std::floor(from) + 2.0, static_cast<double>(first));
+        for (auto k = static_cast<std::size_t>(std::max(begin, 1.0)); k <= last; ++k)
             if (power[k] > power[k - 1] && (k + 1 == power.size() || power[k] >= power[k + 1]))
                 return measurePeakAt(power, binHz, window, k);
-    } else if (start > first) {
-        for (std::size_t k = std::min(start - 1, last) + 1; k-- > first;)
-            if (power[k] > power[k + 1] && (k == 0 || power[k] >= power[k - 1]))
-                return measurePeakAt(power, binHz, window, k);
+    } else {
+        const double end = std::min({std::ceil(from) - 2.0, static_cast<double>(last),
+                                     static_cast<double>(power.size()) - 2.0});
+        if (end >= static_cast<double>(first))
+            for (auto k = static_cast<std::size_t>(end) + 1; k-- > first;)
+                if (power[k] > power[k + 1] && (k == 0 || power[k] >= power[k - 1]))
+                    return measurePeakAt(power, binHz, window, k);
     }
     return std::nullopt;
 }

@@ -33,8 +33,9 @@ BinRange mainLobe(std::size_t bin, const WindowShape& window, std::size_t bins);
 
 enum class PeakDirection { Lower, Higher };
 
-// The highest bin with fromHz <= its frequency <= toHz, measured; nothing when no bin lies in
-// that span or the spectrum is empty.
+// The highest local maximum among the bins with fromHz <= frequency <= toHz (so that the skirt
+// of a larger peak just outside the span is not taken), or the highest bin where the span holds
+// no maximum; measured. Nothing when no bin lies in the span.
 std::optional<Peak> highestPeak(std::span<const double> power, double binHz,
                                 const WindowShape& window, double fromHz, double toHz);
 
@@ -43,8 +44,9 @@ std::optional<Peak> highestPeak(std::span<const double> power, double binHz,
 Peak measurePeakNear(std::span<const double> power, double binHz, const WindowShape& window,
                      double frequencyHz);
 
-// The nearest local maximum beyond the one at or next to fromHz in the given direction, within
-// [spanLowHz, spanHighHz]; nothing when there is none before the span ends.
+// The nearest local maximum in the given direction beyond the one at fromHz (a peak's measured
+// frequency: its highest bin lies within a bin of it), within [spanLowHz, spanHighHz]; nothing
+// when there is none before the span ends.
 std::optional<Peak> nextPeak(std::span<const double> power, double binHz, const WindowShape& window,
                              double fromHz, PeakDirection direction, double spanLowHz,
                              double spanHighHz);

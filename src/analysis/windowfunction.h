@@ -25,7 +25,7 @@ struct WindowShape {
     int mainLobeHalfWidthBins = 0;
 };
 
-// Throws std::invalid_argument for n < 2, or a Kaiser beta that is negative or not finite.
+// Throws std::invalid_argument for n < 2, or a Kaiser beta outside 0 .. 100.
 WindowShape makeWindow(WindowKind kind, std::size_t n, double kaiserBeta = 9.0);
 
 const char* windowName(WindowKind kind);

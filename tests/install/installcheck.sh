@@ -13,6 +13,7 @@ expected_files() {
     echo "share/applications/$id.desktop"
     echo "share/metainfo/$id.metainfo.xml"
     echo share/man/man1/tuvo.1
+    echo share/doc/tuvo/copyright
     echo "share/icons/hicolor/scalable/apps/$id.svg"
     for size in 16 22 24 32 48 64 128 256; do
         echo "share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -44,6 +45,10 @@ check_tree() {
     [ -x "$prefix/bin/$program" ] || fail "Exec=$program is not the installed program"
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
+    grep -q '^License: GPL-3+$' "$prefix/share/doc/tuvo/copyright" ||
+        fail "the copyright file does not give the program's licence"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+        "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo names no project licence"
     # The metainfo file, and that it finds the desktop entry it launches.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the tree"
 
