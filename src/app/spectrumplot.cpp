@@ -23,27 +23,31 @@ QFont TSpectrumPlot::PlotFont()
     return font;
 }
 
-void TSpectrumPlot::Render(QImage &image)
-{
-    const QFont font = PlotFont();
-    const QRect plot = SpectrumPlotArea(image.deviceIndependentSize().toSize(), font);
-    RenderSpectrum(view_.Picture(plot), image, font);
-}
-
 QImage TSpectrumPlot::Picture()
 {
+    const QFont font = PlotFont();
     QImage image(size(), QImage::Format_RGB32);
-    Render(image);
+    RenderSpectrum(view_.Picture(SpectrumPlotArea(size(), font)), image, font);
     return image;
 }
 
 void TSpectrumPlot::paintEvent(QPaintEvent *)
 {
+    const QFont font = PlotFont();
+    const SpectrumPicture picture = view_.Picture(SpectrumPlotArea(size(), font));
     const qreal ratio = devicePixelRatioF();
-    QImage image(size() * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    Render(image);
-    QPainter(this).drawImage(0, 0, image);
+    if (axes_.deviceIndependentSize() != QSizeF(size()) || axes_.devicePixelRatio() != ratio ||
+        !SameAxes(picture, axesOf_)) {
+        axes_ = QImage(size() * ratio, QImage::Format_RGB32);
+        axes_.setDevicePixelRatio(ratio);
+        QPainter p(&axes_);
+        RenderSpectrumAxes(picture, p, size(), font);
+        axesOf_ = picture;
+        axesOf_.traces.clear();
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, axes_);
+    RenderSpectrumData(picture, p, size(), font);
 }
 
 void TSpectrumPlot::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/spectrumpicture.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -31,7 +33,8 @@ class TSpectrumPlot : public QWidget
     bool focusNextPrevChild(bool next) override;
 
   private:
-    void Render(QImage &image);
-
     TSpectrumView &view_;
+    // The axes of the last picture, drawn once for as long as they stay.
+    QImage axes_;
+    SpectrumPicture axesOf_;
 };

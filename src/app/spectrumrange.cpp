@@ -45,7 +45,8 @@ TValueRange UsableRange(TValueRange range, analysis::SpectrumUnit unit)
     return range;
 }
 
-TValueRange AutoRange(analysis::SpectrumUnit unit, std::span<const double> values)
+TValueRange AutoRange(analysis::SpectrumUnit unit, std::span<const double> values,
+                      std::optional<TValueRange> previous)
 {
     const bool volts = VoltAxis(unit);
     double lowest = std::numeric_limits<double>::infinity();
@@ -64,6 +65,14 @@ TValueRange AutoRange(analysis::SpectrumUnit unit, std::span<const double> value
     const double top = std::ceil((highest + step / 2) / step) * step;
     double bottom = std::floor(lowest / step) * step;
     bottom = std::clamp(bottom, top - MaxDecibelSpan, top - MinDecibelSpan);
+    if (previous) {
+        const auto decibels = [volts](double v) { return volts ? 20 * std::log10(v) : v; };
+        const double oldTop = decibels(previous->top);
+        const double oldBottom = decibels(previous->bottom);
+        if (top <= oldTop && top >= oldTop - step && bottom >= oldBottom &&
+            bottom <= oldBottom + 2 * step)
+            return *previous;
+    }
     if (!volts) return {bottom, top};
     return {std::pow(10.0, bottom / 20), std::pow(10.0, top / 20)};
 }

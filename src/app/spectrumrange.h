@@ -2,6 +2,7 @@
 
 #include "analysis/spectrumunits.h"
 
+#include <optional>
 #include <span>
 
 // The value axis of the spectrum: decibels on a linear axis, volts on an axis in powers of ten.
@@ -24,9 +25,11 @@ TValueRange UsableRange(TValueRange range, analysis::SpectrumUnit unit);
 
 // The automatic range for values in the unit (NaN and values at the floor are left out):
 // from the highest value with a margin to the lowest, in whole steps of 10 dB or whole powers
-// of ten, at least 20 dB (one power of ten) and at most 200 dB (ten) high. The steps keep
-// the axes still while the values move a little.
-TValueRange AutoRange(analysis::SpectrumUnit unit, std::span<const double> values);
+// of ten, at least 20 dB (one power of ten) and at most 200 dB (ten) high. A previous range
+// stays while the values fit it and it is at most a step too high and two steps too low, so
+// the axes keep still while the noise moves.
+TValueRange AutoRange(analysis::SpectrumUnit unit, std::span<const double> values,
+                      std::optional<TValueRange> previous = std::nullopt);
 
 // The same levels in another unit: a range set for one unit still frames the same signal in
 // the next, whether the axis is in decibels or volts.

@@ -73,6 +73,17 @@ std::optional<TSpectrumView::ChannelSpectrum> TSpectrumView::Channel(const TSpec
 
 std::optional<analysis::Peak> TSpectrumView::HighestPeak(int channel) const
 {
+    if (highestPeaks_.result.lock() != result_ || highestPeaks_.span != Span()) {
+        highestPeaks_.result = result_;
+        highestPeaks_.span = Span();
+        for (int c = 0; c < 2; ++c)
+            highestPeaks_.peaks[size_t(c)] = SearchHighestPeak(c);
+    }
+    return highestPeaks_.peaks[size_t(channel)];
+}
+
+std::optional<analysis::Peak> TSpectrumView::SearchHighestPeak(int channel) const
+{
     if (!result_) return std::nullopt;
     const auto spectrum = Channel(*result_, channel);
     if (!spectrum) return std::nullopt;
@@ -142,12 +153,31 @@ std::optional<int> TSpectrumView::ChannelNear(double frequency, double value) co
     return nearest;
 }
 
+const analysis::SpectrumColumns &TSpectrumView::ColumnsFor(const analysis::ColumnLayout &layout,
+                                                          std::size_t bins, double binHz) const
+{
+    const analysis::ColumnLayout &c = cachedLayout_;
+    if (layout.axis != c.axis || layout.fminHz != c.fminHz || layout.fmaxHz != c.fmaxHz ||
+        layout.columns != c.columns) {
+        cachedColumns_.clear();
+        cachedLayout_ = layout;
+    }
+    for (const CachedColumns &cached : cachedColumns_)
+        if (cached.bins == bins && cached.binHz == binHz) return *cached.columns;
+    // The current spectrum and the references: a few sizes at most.
+    if (cachedColumns_.size() > ReferenceSlots) cachedColumns_.erase(cachedColumns_.begin());
+    cachedColumns_.push_back(
+        {bins, binHz, std::make_unique<analysis::SpectrumColumns>(layout, bins, binHz)});
+    return *cachedColumns_.back().columns;
+}
+
 std::vector<double> TSpectrumView::Columns(const TSpectrumResult &result, int channel,
                                            const analysis::ColumnLayout &layout) const
 {
     const auto spectrum = Channel(result, channel);
     if (!spectrum) return {};
-    const analysis::SpectrumColumns columns(layout, spectrum->power.size(), spectrum->binHz);
+    const analysis::SpectrumColumns &columns =
+        ColumnsFor(layout, spectrum->power.size(), spectrum->binHz);
     std::vector<double> power(layout.columns);
     columns.reduce(spectrum->power, power);
     // Logarithms only now, after the reduction.
@@ -186,9 +216,15 @@ SpectrumPicture TSpectrumView::Picture(const QRect &plot)
         shown.insert(shown.end(), values.begin(), values.end());
         picture.traces.push_back({std::move(values), ChannelColours[size_t(c)]});
     }
-    range_ = settings_.AutoRange
-                 ? AutoRange(settings_.Unit, shown)
-                 : UsableRange({settings_.RangeBottom, settings_.RangeTop}, settings_.Unit);
+    if (settings_.AutoRange) {
+        const bool sameUnit = autoRangeUnit_ == settings_.Unit;
+        range_ = AutoRange(settings_.Unit, shown,
+                           sameUnit ? std::optional<TValueRange>(range_) : std::nullopt);
+        autoRangeUnit_ = settings_.Unit;
+    } else {
+        range_ = UsableRange({settings_.RangeBottom, settings_.RangeTop}, settings_.Unit);
+        autoRangeUnit_.reset();
+    }
     picture.valueBottom = range_.bottom;
     picture.valueTop = range_.top;
     AddMarks(picture);

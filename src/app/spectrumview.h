@@ -84,7 +84,9 @@ class TSpectrumView
         const analysis::WindowShape &window;
     };
     std::optional<ChannelSpectrum> Channel(const TSpectrumResult &result, int channel) const;
+    // Searched once per spectrum and span: the picture and the readouts ask for it often.
     std::optional<analysis::Peak> HighestPeak(int channel) const;
+    std::optional<analysis::Peak> SearchHighestPeak(int channel) const;
     std::optional<analysis::Peak> MarkerPeak(int channel, double frequency) const;
     double ToneValue(const analysis::Peak &peak) const;
     // Columns of one channel of a result in the unit, for the layout.
@@ -93,12 +95,32 @@ class TSpectrumView
     void AddMarks(SpectrumPicture &picture) const;
     void AddNotes(SpectrumPicture &picture) const;
 
+    // The reduction to columns of one layout and one spectrum size, kept while they stay.
+    const analysis::SpectrumColumns &ColumnsFor(const analysis::ColumnLayout &layout,
+                                                std::size_t bins, double binHz) const;
+    struct CachedColumns
+    {
+        std::size_t bins;
+        double binHz;
+        std::unique_ptr<analysis::SpectrumColumns> columns;
+    };
+
     const TSpectrumSettings &settings_;
     std::shared_ptr<const TSpectrumResult> result_;
     std::array<std::shared_ptr<const TSpectrumResult>, ReferenceSlots> references_;
     std::array<std::optional<analysis::HarmonicResult>, 2> harmonics_;
     TSpectrumMarkers markers_;
     TValueRange range_{-140, 0};
+    std::optional<analysis::SpectrumUnit> autoRangeUnit_; // the unit range_ was found for
+    struct HighestPeaks
+    {
+        std::weak_ptr<const TSpectrumResult> result; // not an address: another may reuse it
+        std::pair<double, double> span;
+        std::array<std::optional<analysis::Peak>, 2> peaks;
+    };
+    mutable HighestPeaks highestPeaks_;
+    mutable analysis::ColumnLayout cachedLayout_;
+    mutable std::vector<CachedColumns> cachedColumns_;
     double fullScaleVolts_ = 1;
     bool frozen_ = false;
     bool uncal_ = false;

@@ -8,6 +8,7 @@
 #include "screen/screenstate.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,9 +63,10 @@ TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &tabl
     Grid->setFocusPolicy(Qt::NoFocus);
     Grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Grid->horizontalHeader()->setMinimumSectionSize(110);
-    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fixed sections: measuring every cell at each update would cost more than the analysis.
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 4);
     for (int channel = 0; channel < THarmonicTable::Channels; ++channel)
         for (int row = 0; row < THarmonicTable::RowCount; ++row)
             Item(Grid, row, channel)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -123,19 +125,33 @@ void TSpectrumWindow::SetGerman(bool german)
 
 void TSpectrumWindow::ShowTable()
 {
+    // Only texts that changed are set and measured: the figures change at every update, and
+    // measuring every cell each time would cost more than the analysis.
+    const QFontMetrics metrics = Grid->fontMetrics();
+    const int padding = 2 * metrics.averageCharWidth() + 6;
+    bool widened = false;
+    const auto show = [&](int row, int column, const QString &text) {
+        QTableWidgetItem *item = Item(Grid, row, column);
+        if (item->text() == text) return;
+        item->setText(text);
+        // A column never narrows by itself, so the table keeps still.
+        const int needed = metrics.horizontalAdvance(text) + padding;
+        if (column >= 0 && needed > Grid->columnWidth(column)) {
+            Grid->setColumnWidth(column, needed);
+            widened = true;
+        }
+    };
     for (int channel = 0; channel < THarmonicTable::Channels; ++channel) {
-        Item(Grid, -1, channel)->setText(table_.ChannelName(channel));
+        show(-1, channel, table_.ChannelName(channel));
         for (int row = 0; row < THarmonicTable::RowCount; ++row)
-            Item(Grid, row, channel)->setText(table_.Cell(row, channel));
+            show(row, channel, table_.Cell(row, channel));
     }
     for (int row = 0; row < THarmonicTable::RowCount; ++row) {
-        QTableWidgetItem *header = Item(Grid, row, -1);
-        header->setText(table_.RowName(row));
-        header->setToolTip(table_.RowHint(row));
+        show(row, -1, table_.RowName(row));
+        Item(Grid, row, -1)->setToolTip(table_.RowHint(row));
     }
     ColorHeaders();
-    // Both columns whole, however long their texts ("no harmonic in band").
-    Grid->setMinimumWidth(Grid->sizeHint().width());
+    if (widened) Grid->setMinimumWidth(Grid->sizeHint().width());
 }
 
 void TSpectrumWindow::ShowReadout(const QStringList &lines)

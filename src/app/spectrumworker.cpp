@@ -10,6 +10,7 @@
 struct TSpectrumWorker::Plan
 {
     TSpectrumConfig config;
+    analysis::PlanEffort effort;
     std::unique_ptr<analysis::PowerSpectrum> spectrum;
     std::shared_ptr<const analysis::WindowShape> shape;
 
@@ -182,10 +183,11 @@ void TSpectrumWorker::Work(Input &input)
         transformed = true;
     }
     if (transformed) Publish();
-    // Keep the newest samples, compacting only now and then.
+    // Keep the newest samples, compacting only when as many again have come: each sample is
+    // moved at most once.
     for (size_t c = 0; c < 2; ++c) {
         std::vector<double> &kept = kept_[c];
-        if (kept.size() <= KeptSamples + KeptSamples / 4) continue;
+        if (kept.size() <= 2 * KeptSamples) continue;
         kept.erase(kept.begin(), kept.end() - std::ptrdiff_t(KeptSamples));
         const std::uint64_t first = keptEnd_ - KeptSamples;
         std::erase_if(clips_[c], [first](const Span &s) { return s.end <= first; });
@@ -291,6 +293,7 @@ void TSpectrumWorker::Publish()
     result->sampleRate = rate_;
     result->config = active_;
     result->window = plan_->shape;
+    result->measuredPlan = plan_->effort == analysis::PlanEffort::Measure;
     for (size_t c = 0; c < 2; ++c) {
         if (!shown_[c]) continue;
         const std::span<const double> averaged = averager_[c].result();
@@ -366,6 +369,7 @@ std::unique_ptr<TSpectrumWorker::Plan> TSpectrumWorker::MakePlan(const TSpectrum
 {
     auto plan = std::make_unique<TSpectrumWorker::Plan>();
     plan->config = config;
+    plan->effort = effort;
     plan->spectrum = std::make_unique<analysis::PowerSpectrum>(config.fftSize, config.window,
                                                                config.kaiserBeta, effort);
     plan->shape = std::make_shared<const analysis::WindowShape>(plan->spectrum->window());

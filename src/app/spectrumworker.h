@@ -45,6 +45,7 @@ struct TSpectrumResult
     int averaged = 0;                         // frames in the average
     std::uint64_t frames = 0;                 // transforms since the stream began
     std::uint64_t skippedSamples = 0;         // samples dropped since the stream began
+    bool measuredPlan = false;                // made with a measured plan, not an estimate
     std::string error;                        // why there is no spectrum, when there is none
 
     double BinHz() const { return sampleRate / double(config.fftSize); }

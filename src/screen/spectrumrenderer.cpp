@@ -141,24 +141,50 @@ QRect SpectrumPlotArea(QSize size, const QFont &font)
                  std::max(1, size.height() - top - bottom));
 }
 
-void RenderSpectrum(const SpectrumPicture &picture, QImage &image, const QFont &font)
+namespace {
+
+bool Drawable(const SpectrumPicture &s)
 {
-    QPainter p(&image);
+    return s.frequencyHigh > s.frequencyLow && (!s.logFrequency || s.frequencyLow > 0) &&
+           s.valueTop > s.valueBottom && (!s.logValues || s.valueBottom > 0);
+}
+
+} // namespace
+
+bool SameAxes(const SpectrumPicture &a, const SpectrumPicture &b)
+{
+    return a.logFrequency == b.logFrequency && a.frequencyLow == b.frequencyLow &&
+           a.frequencyHigh == b.frequencyHigh && a.logValues == b.logValues &&
+           a.valueBottom == b.valueBottom && a.valueTop == b.valueTop && a.unit == b.unit;
+}
+
+void RenderSpectrumAxes(const SpectrumPicture &picture, QPainter &p, QSize size, const QFont &font)
+{
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRect(QPoint(0, 0), LogicalSize(image)), QColor(Background));
-    const QRect plot = SpectrumPlotArea(LogicalSize(image), font);
-    const bool drawable = picture.frequencyHigh > picture.frequencyLow &&
-                          (!picture.logFrequency || picture.frequencyLow > 0) &&
-                          picture.valueTop > picture.valueBottom &&
-                          (!picture.logValues || picture.valueBottom > 0);
-    if (drawable) {
-        DrawGrid(p, picture, plot, font);
+    p.fillRect(QRect(QPoint(0, 0), size), QColor(Background));
+    if (Drawable(picture)) DrawGrid(p, picture, SpectrumPlotArea(size, font), font);
+}
+
+void RenderSpectrumData(const SpectrumPicture &picture, QPainter &p, QSize size, const QFont &font)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setFont(font);
+    const QRect plot = SpectrumPlotArea(size, font);
+    if (Drawable(picture)) {
+        p.save();
         p.setClipRect(plot);
         for (const SpectrumTrace &trace : picture.traces)
             DrawTrace(p, picture, plot, trace);
         DrawMarks(p, picture, plot, font);
-        p.setClipping(false);
+        p.restore();
     }
-    p.setFont(font);
     DrawNotes(p, picture, plot, font);
+}
+
+void RenderSpectrum(const SpectrumPicture &picture, QImage &image, const QFont &font)
+{
+    QPainter p(&image);
+    const QSize size = LogicalSize(image);
+    RenderSpectrumAxes(picture, p, size, font);
+    RenderSpectrumData(picture, p, size, font);
 }
