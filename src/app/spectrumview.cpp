@@ -73,6 +73,7 @@ std::optional<TSpectrumView::ChannelSpectrum> TSpectrumView::Channel(const TSpec
 
 std::optional<analysis::Peak> TSpectrumView::HighestPeak(int channel) const
 {
+    if (!result_) return std::nullopt;
     if (highestPeaks_.result.lock() != result_ || highestPeaks_.span != Span()) {
         highestPeaks_.result = result_;
         highestPeaks_.span = Span();
