@@ -79,7 +79,8 @@ void DrawTrace(QPainter &p, const SpectrumPicture &s, const QRect &plot, const S
         }
         double y = s.logValues && v <= 0 ? bottom : s.Y(plot, v);
         y = std::clamp(std::isnan(y) ? bottom : y, top, bottom);
-        run.append(QPointF(plot.left() + double(i), y));
+        // Whole pixels: a value lands on the row its position rounds to.
+        run.append(QPointF(plot.left() + double(i), std::round(y)));
     }
     flush();
 }
