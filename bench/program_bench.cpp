@@ -90,6 +90,20 @@ void RunFor(double seconds)
     loop.exec();
 }
 
+// Runs the program for MeasureSeconds: the iteration's time and the process's share of a core
+// in it. Returns the seconds it ran.
+double MeasureOnce(benchmark::State &state)
+{
+    const double cpu = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    RunFor(MeasureSeconds);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(seconds);
+    state.counters["cpu_percent"] = 100 * (CpuSeconds() - cpu) / seconds;
+    return seconds;
+}
+
 constexpr uint32_t Rate = 96000;
 
 // Full-scale white noise, 16-bit stereo, delivered to the scripted device in real time.
@@ -171,14 +185,8 @@ void BM_ProgramAt96kHz(benchmark::State &state)
     RunFor(WarmUpSeconds);
 
     for (auto _ : state) {
-        const double cpu = CpuSeconds();
         const int painted = paints.paints;
-        QElapsedTimer wall;
-        wall.start();
-        RunFor(MeasureSeconds);
-        const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        state.counters["cpu_percent"] = 100 * (CpuSeconds() - cpu) / seconds;
+        const double seconds = MeasureOnce(state);
         state.counters["screens_per_s"] = (paints.paints - painted) / seconds;
     }
     state.counters["samples_per_screen"] = program->Form().Scope().control.cur.VperDia;
@@ -250,15 +258,9 @@ void BM_ProgramWithSpectrum(benchmark::State &state)
 
     const int64_t lostBefore = source.Lost();
     for (auto _ : state) {
-        const double cpu = CpuSeconds();
         const int painted = paints.paints;
         const uint64_t transformed = frames();
-        QElapsedTimer wall;
-        wall.start();
-        RunFor(MeasureSeconds);
-        const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        state.counters["cpu_percent"] = 100 * (CpuSeconds() - cpu) / seconds;
+        const double seconds = MeasureOnce(state);
         state.counters["transforms_per_s"] = double(frames() - transformed) / seconds;
         state.counters["pictures_per_s"] = (paints.paints - painted) / seconds;
     }

@@ -1,5 +1,6 @@
 #include "app/harmonictable.h"
 
+#include "app/channeltable.h"
 #include "app/spectrumformat.h"
 
 #include <cmath>
@@ -85,7 +86,7 @@ QString THarmonicTable::Title() const
 
 QString THarmonicTable::ChannelName(int channel) const
 {
-    return (german_ ? QStringLiteral("Kanal %1") : QStringLiteral("Channel %1")).arg(channel + 1);
+    return ChannelColumnName(channel, german_);
 }
 
 QString THarmonicTable::RowName(int row) const
@@ -169,10 +170,7 @@ void THarmonicTable::UpdateChannel(int channel, const analysis::HarmonicResult &
 
 QString THarmonicTable::CopyText() const
 {
-    QString text = QString() + QLatin1Char('\t') + ChannelName(0) + QLatin1Char('\t') +
-                   ChannelName(1) + QLatin1Char('\n');
-    for (int row = 0; row < RowCount; ++row)
-        text += RowName(row) + QLatin1Char('\t') + Cell(row, 0) + QLatin1Char('\t') +
-                Cell(row, 1) + QLatin1Char('\n');
-    return text;
+    return TabbedChannelTable(
+        RowCount, german_, [this](int row) { return RowName(row); },
+        [this](int row, int channel) { return Cell(row, channel); });
 }

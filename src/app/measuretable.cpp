@@ -1,5 +1,7 @@
 #include "app/measuretable.h"
 
+#include "app/channeltable.h"
+
 namespace {
 
 const QString Dash = QStringLiteral("—");
@@ -45,7 +47,7 @@ QString TMeasureTable::Title() const
 
 QString TMeasureTable::ChannelName(int channel) const
 {
-    return (german_ ? QStringLiteral("Kanal %1") : QStringLiteral("Channel %1")).arg(channel + 1);
+    return ChannelColumnName(channel, german_);
 }
 
 QString TMeasureTable::RowName(int row) const
@@ -123,10 +125,7 @@ void TMeasureTable::UpdateChannel(int channel, const std::optional<SignalMeasure
 
 QString TMeasureTable::CopyText() const
 {
-    QString text = QString() + QLatin1Char('\t') + ChannelName(0) + QLatin1Char('\t') +
-                   ChannelName(1) + QLatin1Char('\n');
-    for (int row = 0; row < RowCount; ++row)
-        text += RowName(row) + QLatin1Char('\t') + Cell(row, 0) + QLatin1Char('\t') +
-                Cell(row, 1) + QLatin1Char('\n');
-    return text;
+    return TabbedChannelTable(
+        RowCount, german_, [this](int row) { return RowName(row); },
+        [this](int row, int channel) { return Cell(row, channel); });
 }

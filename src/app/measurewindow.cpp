@@ -1,8 +1,7 @@
 #include "app/measurewindow.h"
 
+#include "app/channeltable.h"
 #include "app/measuretable.h"
-#include "app/readablecolor.h"
-#include "screen/screenstate.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,26 +9,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QTableWidgetItem *Item(QTableWidget *grid, int row, int column)
-{
-    QTableWidgetItem *item = row < 0      ? grid->horizontalHeaderItem(column)
-                             : column < 0 ? grid->verticalHeaderItem(row)
-                                          : grid->item(row, column);
-    if (item) return item;
-    item = new QTableWidgetItem;
-    if (row < 0)
-        grid->setHorizontalHeaderItem(column, item);
-    else if (column < 0)
-        grid->setVerticalHeaderItem(row, item);
-    else
-        grid->setItem(row, column, item);
-    return item;
-}
-
-} // namespace
 
 TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
     : QWidget(parent, Qt::Tool),
@@ -49,7 +28,7 @@ TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int channel = 0; channel < TMeasureTable::Channels; ++channel) {
         for (int row = 0; row < TMeasureTable::RowCount; ++row)
-            Item(Grid, row, channel)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            TableItem(Grid, row, channel)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     connect(BCopy, &QPushButton::clicked, this, &TMeasureWindow::CopyClick);
     auto *layout = new QVBoxLayout(this);
@@ -63,10 +42,7 @@ TMeasureWindow::TMeasureWindow(const TMeasureTable &table, QWidget *parent)
 void TMeasureWindow::ColorHeaders()
 {
     // The window's own palette: the header's follows it only after this window's change event.
-    const QColor face = palette().color(QPalette::Button);
-    const QRgb colours[] = {ScreenColors::Channel1, ScreenColors::Channel2};
-    for (int channel = 0; channel < TMeasureTable::Channels; ++channel)
-        Item(Grid, -1, channel)->setForeground(ReadableOn(QColor(colours[channel]), face));
+    ColorChannelHeaders(Grid, palette().color(QPalette::Button));
 }
 
 void TMeasureWindow::changeEvent(QEvent *event)
@@ -80,12 +56,12 @@ void TMeasureWindow::ShowTable()
     setWindowTitle(table_.Title());
     BCopy->setText(table_.CopyCaption());
     for (int channel = 0; channel < TMeasureTable::Channels; ++channel) {
-        Item(Grid, -1, channel)->setText(table_.ChannelName(channel));
+        TableItem(Grid, -1, channel)->setText(table_.ChannelName(channel));
         for (int row = 0; row < TMeasureTable::RowCount; ++row)
-            Item(Grid, row, channel)->setText(table_.Cell(row, channel));
+            TableItem(Grid, row, channel)->setText(table_.Cell(row, channel));
     }
     for (int row = 0; row < TMeasureTable::RowCount; ++row) {
-        QTableWidgetItem *header = Item(Grid, row, -1);
+        QTableWidgetItem *header = TableItem(Grid, row, -1);
         header->setText(table_.RowName(row));
         header->setToolTip(table_.RowHint(row));
     }

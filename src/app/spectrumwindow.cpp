@@ -1,11 +1,10 @@
 #include "app/spectrumwindow.h"
 
 #include "app/harmonictable.h"
-#include "app/readablecolor.h"
+#include "app/channeltable.h"
 #include "app/spectrumcontrols.h"
 #include "app/spectrumplot.h"
 #include "app/spectrumtips.h"
-#include "screen/screenstate.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -25,22 +24,6 @@ QPushButton *Button(QWidget *parent, const char *name)
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     return button;
-}
-
-QTableWidgetItem *Item(QTableWidget *grid, int row, int column)
-{
-    QTableWidgetItem *item = row < 0      ? grid->horizontalHeaderItem(column)
-                             : column < 0 ? grid->verticalHeaderItem(row)
-                                          : grid->item(row, column);
-    if (item) return item;
-    item = new QTableWidgetItem;
-    if (row < 0)
-        grid->setHorizontalHeaderItem(column, item);
-    else if (column < 0)
-        grid->setVerticalHeaderItem(row, item);
-    else
-        grid->setItem(row, column, item);
-    return item;
 }
 
 } // namespace
@@ -69,7 +52,7 @@ TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &tabl
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 4);
     for (int channel = 0; channel < THarmonicTable::Channels; ++channel)
         for (int row = 0; row < THarmonicTable::RowCount; ++row)
-            Item(Grid, row, channel)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            TableItem(Grid, row, channel)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
@@ -131,7 +114,7 @@ void TSpectrumWindow::ShowTable()
     const int padding = 2 * metrics.averageCharWidth() + 6;
     bool widened = false;
     const auto show = [&](int row, int column, const QString &text) {
-        QTableWidgetItem *item = Item(Grid, row, column);
+        QTableWidgetItem *item = TableItem(Grid, row, column);
         if (item->text() == text) return;
         item->setText(text);
         // A column never narrows by itself, so the table keeps still.
@@ -148,7 +131,7 @@ void TSpectrumWindow::ShowTable()
     }
     for (int row = 0; row < THarmonicTable::RowCount; ++row) {
         show(row, -1, table_.RowName(row));
-        Item(Grid, row, -1)->setToolTip(table_.RowHint(row));
+        TableItem(Grid, row, -1)->setToolTip(table_.RowHint(row));
     }
     ColorHeaders();
     if (widened) Grid->setMinimumWidth(Grid->sizeHint().width());
@@ -169,10 +152,7 @@ void TSpectrumWindow::ShowReferences(const std::array<bool, 4> &stored)
 
 void TSpectrumWindow::ColorHeaders()
 {
-    const QColor face = palette().color(QPalette::Button);
-    const QRgb colours[] = {ScreenColors::Channel1, ScreenColors::Channel2};
-    for (int channel = 0; channel < THarmonicTable::Channels; ++channel)
-        Item(Grid, -1, channel)->setForeground(ReadableOn(QColor(colours[channel]), face));
+    ColorChannelHeaders(Grid, palette().color(QPalette::Button));
 }
 
 void TSpectrumWindow::changeEvent(QEvent *event)

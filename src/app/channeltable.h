@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QColor;
+class QTableWidget;
+class QTableWidgetItem;
+
+// What the windows that show a table with one column per channel share: the measurements
+// window and the spectrum's harmonic table.
+
+// The item of a cell, or of a header with row or column -1; made when it is not there yet.
+QTableWidgetItem *TableItem(QTableWidget *grid, int row, int column);
+
+// Heads each of the two columns in its channel's colour, made readable on the header's face.
+void ColorChannelHeaders(QTableWidget *grid, const QColor &face);
+
+// "Channel 1", or "Kanal 1" in German.
+QString ChannelColumnName(int channel, bool german);
+
+// A table as plain text: a header line with the channels' names, then one line per row with
+// its name and both cells, separated by tabs.
+QString TabbedChannelTable(int rows, bool german, const std::function<QString(int row)> &rowName,
+                           const std::function<QString(int row, int channel)> &cell);
