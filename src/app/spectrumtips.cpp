@@ -109,6 +109,9 @@ const SpectrumText Texts[] = {
      "next peak; Tab: the next marker; Del: removes it",
      "Klick: eine Marke an der Spitze dort (bis zu vier je Kanal); ←/→: die aktive Marke zur "
      "nächsten Spitze; Tab: die nächste Marke; Entf: entfernt sie"},
+    {"Harmonics", nullptr, nullptr,
+     "The harmonic analysis of each channel over the band; a cell without a figure says why",
+     "Die Oberwellenanalyse jedes Kanals über das Band; eine Zelle ohne Wert sagt, warum"},
     {"Readout", nullptr, nullptr,
      "The highest peak of each channel and the markers with their difference to it",
      "Die höchste Spitze jedes Kanals und die Marken mit ihrem Abstand zu ihr"},

@@ -6,12 +6,15 @@
 #include "app/measurewindow.h"
 #include "app/spectrum.h"
 #include "app/spectrumcontrols.h"
+#include "app/spectrumplot.h"
 #include "app/spectrumwindow.h"
 #include "platform/inifile.h"
 #include "programfixture.h"
 #include "screen/screenstate.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -137,6 +140,30 @@ TEST_F(SpectrumWindow, KeepsItsSettingsPlaceAndSizeAcrossARestart)
     Menu().Spectrum1->trigger();
     Close();
     EXPECT_EQ(Setting("Open"), "0");
+}
+
+TEST_F(SpectrumWindow, EveryControlExplainsItselfInBothLanguages)
+{
+    Start();
+    Menu().Spectrum1->trigger();
+    EXPECT_FALSE(Menu().Spectrum1->toolTip().isEmpty());
+    for (const QChar letter : {QLatin1Char('E'), QLatin1Char('D')}) {
+        Spectrum().SetLanguage(letter);
+        for (QWidget *w : Window().findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w) ||
+                                 qobject_cast<QComboBox *>(w) ||
+                                 qobject_cast<QAbstractSpinBox *>(w) ||
+                                 qobject_cast<QLineEdit *>(w) || qobject_cast<QLabel *>(w) ||
+                                 w == static_cast<QWidget *>(Window().Plot) || w == Window().Grid;
+            if (!control || w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
+                continue;
+            EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString() << " " << letter.toLatin1();
+        }
+    }
+    // Each window's entry names its noise bandwidth and scalloping loss.
+    const QString tip = Controls().CBWindow->itemData(1, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains("Rauschbandbreite 1,500 Bins")) << tip.toStdString();
+    Close();
 }
 
 // Size, window, averaging, overlap and unit changed while the spectrum runs, a channel switched
