@@ -268,7 +268,10 @@ void TSpectrumView::AddNotes(SpectrumPicture &picture) const
         picture.notes.push_back({QString::fromUtf8(german_ ? german : english), colour});
     };
     if (result_ && !result_->error.empty()) {
-        picture.notes.push_back({QString::fromStdString(result_->error), ErrorColour});
+        picture.notes.push_back({(german_ ? QStringLiteral("kein Spektrum: ")
+                                          : QStringLiteral("no spectrum: ")) +
+                                     QString::fromStdString(result_->error),
+                                 ErrorColour});
         return;
     }
     if (!result_) note("waiting for samples", "warte auf Abtastwerte", NoteColour);

@@ -176,13 +176,14 @@ void TSpectrumWorker::Work(Input &input)
     skipped_ += input.dropped;
     if (input.gap) DropKept();
     Append(input);
-    if (!plan_ || rate_ <= 0) return;
-    bool transformed = false;
-    for (; nextFrameEnd_ <= keptEnd_; nextFrameEnd_ += active_.Hop()) {
-        Transform(nextFrameEnd_);
-        transformed = true;
+    if (plan_ && rate_ > 0) {
+        bool transformed = false;
+        for (; nextFrameEnd_ <= keptEnd_; nextFrameEnd_ += active_.Hop()) {
+            Transform(nextFrameEnd_);
+            transformed = true;
+        }
+        if (transformed) Publish();
     }
-    if (transformed) Publish();
     // Keep the newest samples, compacting only when as many again have come: each sample is
     // moved at most once.
     for (size_t c = 0; c < 2; ++c) {
