@@ -77,5 +77,8 @@ void TSpectrumFeed::TakeBlock(int32_t values)
         for (size_t i = 0; i < frames; ++i)
             out[i] = v.gain * (double(v.ch1Weight) * x[2 * i] + double(v.ch2Weight) * x[2 * i + 1]);
     }
-    worker_.Push(volts_[0], volts_[1], clipped);
+    const auto shownVolts = [&](size_t c) {
+        return shown[c] ? std::span<const double>(volts_[c]) : std::span<const double>();
+    };
+    worker_.Push(shownVolts(0), shownVolts(1), clipped);
 }
