@@ -34,7 +34,8 @@ QImage TSpectrumPlot::Picture()
 void TSpectrumPlot::paintEvent(QPaintEvent *)
 {
     const QFont font = PlotFont();
-    const SpectrumPicture picture = view_.Picture(SpectrumPlotArea(size(), font));
+    const QRect plot = SpectrumPlotArea(size(), font);
+    const SpectrumPicture picture = view_.Picture(plot);
     const qreal ratio = devicePixelRatioF();
     if (axes_.deviceIndependentSize() != QSizeF(size()) || axes_.devicePixelRatio() != ratio ||
         !SameAxes(picture, axesOf_)) {
@@ -47,7 +48,7 @@ void TSpectrumPlot::paintEvent(QPaintEvent *)
     }
     QPainter p(this);
     p.drawImage(0, 0, axes_);
-    RenderSpectrumData(picture, p, size(), font);
+    RenderSpectrumData(picture, p, plot, font);
 }
 
 void TSpectrumPlot::mousePressEvent(QMouseEvent *event)

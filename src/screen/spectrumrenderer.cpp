@@ -166,11 +166,11 @@ void RenderSpectrumAxes(const SpectrumPicture &picture, QPainter &p, QSize size,
     if (Drawable(picture)) DrawGrid(p, picture, SpectrumPlotArea(size, font), font);
 }
 
-void RenderSpectrumData(const SpectrumPicture &picture, QPainter &p, QSize size, const QFont &font)
+void RenderSpectrumData(const SpectrumPicture &picture, QPainter &p, const QRect &plot,
+                        const QFont &font)
 {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setFont(font);
-    const QRect plot = SpectrumPlotArea(size, font);
     if (Drawable(picture)) {
         p.save();
         p.setClipRect(plot);
@@ -187,5 +187,5 @@ void RenderSpectrum(const SpectrumPicture &picture, QImage &image, const QFont &
     QPainter p(&image);
     const QSize size = LogicalSize(image);
     RenderSpectrumAxes(picture, p, size, font);
-    RenderSpectrumData(picture, p, size, font);
+    RenderSpectrumData(picture, p, SpectrumPlotArea(size, font), font);
 }

@@ -23,7 +23,7 @@ void RenderSpectrum(const SpectrumPicture &picture, QImage &image, const QFont &
 void RenderSpectrumAxes(const SpectrumPicture &picture, QPainter &painter, QSize size,
                         const QFont &font);
 // What changes with each spectrum, over the axes: the traces (each column's value joined to
-// the next), the marks with their labels and the notes.
-void RenderSpectrumData(const SpectrumPicture &picture, QPainter &painter, QSize size,
+// the next), the marks with their labels and the notes, in the plot area of SpectrumPlotArea.
+void RenderSpectrumData(const SpectrumPicture &picture, QPainter &painter, const QRect &plot,
                         const QFont &font);
 bool SameAxes(const SpectrumPicture &a, const SpectrumPicture &b);
