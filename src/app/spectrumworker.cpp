@@ -6,27 +6,18 @@
 #include <exception>
 #include <utility>
 
-// A power spectrum planned for one size and window.
-struct TSpectrumWorker::Plan
-{
-    TSpectrumConfig config;
-    analysis::PlanEffort effort;
-    std::unique_ptr<analysis::PowerSpectrum> spectrum;
-    std::shared_ptr<const analysis::WindowShape> shape;
-
-    bool Fits(const TSpectrumConfig &c) const
-    {
-        return config.fftSize == c.fftSize && config.window == c.window &&
-               (c.window != analysis::WindowKind::Kaiser || config.kaiserBeta == c.kaiserBeta);
-    }
-};
-
 TSpectrumWorker::TSpectrumWorker(std::function<void()> resultReady)
-    : resultReady_(std::move(resultReady))
+    : resultReady_(std::move(resultReady)),
+      planner_([this](std::unique_ptr<TSpectrumPlan> plan) {
+          {
+              const std::lock_guard lock(mutex_);
+              shared_.measured = std::move(plan);
+          }
+          wake_.notify_one();
+      })
 {
     // Version 0 is the worker's own before its first configuration.
     shared_.configVersion = 1;
-    planner_ = std::thread([this] { RunPlanner(); });
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -37,9 +28,7 @@ TSpectrumWorker::~TSpectrumWorker()
         stop_ = true;
     }
     wake_.notify_all();
-    planWake_.notify_all();
     thread_.join();
-    planner_.join();
 }
 
 void TSpectrumWorker::Configure(const TSpectrumConfig &config)
@@ -216,13 +205,8 @@ void TSpectrumWorker::ApplyConfig(const Input &input)
     activeVersion_ = input.configVersion;
     if (!plan_ || !plan_->Fits(active_)) {
         plan_.reset(); // the old plan's memory first: the largest sizes need much
-        plan_ = MakePlan(active_, analysis::PlanEffort::Estimate);
-        {
-            const std::lock_guard lock(mutex_);
-            planRequest_ = activeVersion_;
-            planConfig_ = active_;
-        }
-        planWake_.notify_one();
+        plan_ = std::make_unique<TSpectrumPlan>(active_, analysis::PlanEffort::Estimate);
+        planner_.Request(active_);
     }
     if (newFrames) {
         // The next frame from the newest samples when there are enough.
@@ -330,49 +314,4 @@ void TSpectrumWorker::Fail(const std::string &reason)
         notify = !std::exchange(notified_, true);
     }
     if (notify) resultReady_();
-}
-
-void TSpectrumWorker::RunPlanner()
-{
-    for (;;) {
-        TSpectrumConfig config;
-        {
-            std::unique_lock lock(mutex_);
-            planWake_.wait(lock, [this] { return stop_ || planRequest_ != 0; });
-            // Measuring holds the planner's lock, which every other plan waits for, and may
-            // take many seconds: only once the user has settled on a configuration.
-            for (std::uint64_t request = 0; !stop_ && request != planRequest_;) {
-                request = planRequest_;
-                planWake_.wait_for(lock, MeasureDelay,
-                                   [&] { return stop_ || planRequest_ != request; });
-            }
-            if (stop_) return;
-            planRequest_ = 0;
-            config = planConfig_;
-        }
-        std::unique_ptr<Plan> plan;
-        try {
-            plan = MakePlan(config, analysis::PlanEffort::Measure);
-        } catch (const std::bad_alloc &) {
-            // The estimate plan in use goes on working; a measured one is only faster.
-            continue;
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            shared_.measured = std::move(plan);
-        }
-        wake_.notify_one();
-    }
-}
-
-std::unique_ptr<TSpectrumWorker::Plan> TSpectrumWorker::MakePlan(const TSpectrumConfig &config,
-                                                                 analysis::PlanEffort effort)
-{
-    auto plan = std::make_unique<TSpectrumWorker::Plan>();
-    plan->config = config;
-    plan->effort = effort;
-    plan->spectrum = std::make_unique<analysis::PowerSpectrum>(config.fftSize, config.window,
-                                                               config.kaiserBeta, effort);
-    plan->shape = std::make_shared<const analysis::WindowShape>(plan->spectrum->window());
-    return plan;
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "analysis/fft.h"
-#include "analysis/spectrumaverager.h"
-#include "analysis/windowfunction.h"
+#include "app/spectrumplanner.h"
 
 #include <array>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -15,22 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// What the transforms are made of.
-struct TSpectrumConfig
-{
-    std::size_t fftSize = 16384;
-    analysis::WindowKind window = analysis::WindowKind::BlackmanHarris7;
-    double kaiserBeta = 9.0;
-    int overlapPercent = 50;
-    analysis::AverageMode averaging = analysis::AverageMode::None;
-    int averageCount = 8;
-    double timeConstantSeconds = 1.0;
-
-    bool operator==(const TSpectrumConfig &) const = default;
-    // Samples from one frame to the next.
-    std::size_t Hop() const { return fftSize - fftSize * std::size_t(overlapPercent) / 100; }
-};
 
 // One spectrum as the worker hands it out: the averaged power of each shown channel in V² per
 // bin (rms², one-sided, fftSize / 2 + 1 bins), with what it was made from.
@@ -57,15 +38,12 @@ struct TSpectrumResult
 // and averages them and hands out the newest result. The newest samples of up to the largest
 // size are kept, so a new size or window shows a result at once when they suffice.
 // Planning runs off the GUI thread: the worker plans each new size or window at once with a
-// quick estimate, and once that has stayed for MeasureDelay a planner thread makes a measured
-// plan, which the worker takes as soon as it is ready. When the samples waiting for the worker exceed two frames and a second, it
+// quick estimate and asks the planner for a measured plan, which it takes when it is ready. When the samples waiting for the worker exceed two frames and a second, it
 // is not keeping up: they are dropped and counted, and the frames start afresh.
 class TSpectrumWorker
 {
   public:
     static constexpr std::size_t KeptSamples = 1 << 20;
-    // How long a configuration stays unchanged before its plan is measured.
-    static constexpr std::chrono::milliseconds MeasureDelay{1000};
 
     // resultReady is called on the worker thread when a result is ready and the previous one
     // has been taken; it must only post a notice to the GUI thread.
@@ -92,7 +70,6 @@ class TSpectrumWorker
     std::uint64_t Stream() const;
 
   private:
-    struct Plan;
     // A block's place in the stream, for the clipping of the frames it falls into.
     struct Span
     {
@@ -110,13 +87,10 @@ class TSpectrumWorker
         TSpectrumConfig config;
         std::uint64_t configVersion = 0;
         bool averageReset = false;
-        std::unique_ptr<Plan> measured;
+        std::unique_ptr<TSpectrumPlan> measured;
     };
 
-    static std::unique_ptr<Plan> MakePlan(const TSpectrumConfig &config,
-                                          analysis::PlanEffort effort);
     void Run();
-    void RunPlanner();
     // Under the lock: moves what waits in shared_ into the worker's input.
     void Take(Input &input);
     void Work(Input &input);
@@ -134,19 +108,16 @@ class TSpectrumWorker
     // Shared with the GUI thread and the planner, under mutex_.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable planWake_;
     bool stop_ = false;
     Input shared_;                  // what the worker takes next
     std::size_t waiting_ = 0;       // samples per channel in shared_
-    std::uint64_t planRequest_ = 0; // config version to plan for; 0: none
-    TSpectrumConfig planConfig_;
     std::shared_ptr<const TSpectrumResult> ready_;
     bool notified_ = false;
 
     // The worker thread's own.
     TSpectrumConfig active_;
     std::uint64_t activeVersion_ = 0;
-    std::unique_ptr<Plan> plan_;
+    std::unique_ptr<TSpectrumPlan> plan_;
     std::uint64_t stream_ = 0;
     double rate_ = 0;
     std::array<bool, 2> shown_{};
@@ -160,6 +131,7 @@ class TSpectrumWorker
     std::uint64_t frames_ = 0;
     std::uint64_t skipped_ = 0;
 
-    std::thread planner_;
+    // After what it hands its plans to, before the worker's thread, which asks it for them.
+    TSpectrumPlanner planner_;
     std::thread thread_;
 };

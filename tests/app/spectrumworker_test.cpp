@@ -1,6 +1,7 @@
 // The transform worker on its own thread: frames cut gaplessly from pushed blocks of any size,
 // each transformed as the power spectrum alone would, a new size taken from the newest
-// samples at once, and changes, restarts and its end while it works.
+// samples at once, and changes, restarts and its end while it works; and the planner, which
+// measures a plan only for settings that have rested.
 #include "analysis/powerspectrum.h"
 #include "app/spectrumworker.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -180,6 +182,34 @@ TEST(SpectrumWorker, ChangesWhileRunning)
         }
     }
     EXPECT_GT(notices.load(), 0);
+}
+
+// Requests in quick succession: only the last one is measured, once it has rested.
+TEST(SpectrumPlanner, MeasuresOnlyTheSettledConfiguration)
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<TSpectrumPlan>> plans;
+    TSpectrumPlanner planner([&](std::unique_ptr<TSpectrumPlan> plan) {
+        const std::lock_guard lock(mutex);
+        plans.push_back(std::move(plan));
+    });
+    TSpectrumConfig config;
+    for (const size_t size : {2048, 4096, 1024}) {
+        config.fftSize = size;
+        planner.Request(config);
+        QTest::qWait(100);
+    }
+    const auto count = [&] {
+        const std::lock_guard lock(mutex);
+        return plans.size();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count() == 1; }, 20000));
+    QTest::qWait(int(TSpectrumPlanner::MeasureDelay.count()));
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_TRUE(plans[0]->Fits(config));
+    EXPECT_EQ(plans[0]->effort, analysis::PlanEffort::Measure);
+    EXPECT_EQ(plans[0]->shape->w.size(), 1024u);
 }
 
 // The end comes while the largest transform is under way.
