@@ -1,6 +1,7 @@
 // The spectrum's arithmetic for one update of both channels: window, transform, averaging,
 // reduction to 1920 screen columns and dB; and the parts that run less often (a million
 // points, the harmonic analysis, a peak).
+#include "analysis/fft.h"
 #include "analysis/harmonicanalysis.h"
 #include "analysis/powerspectrum.h"
 #include "analysis/spectrumaverager.h"
@@ -9,9 +10,11 @@
 #include "analysis/spectrumunits.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,6 +91,21 @@ void BM_HighestPeak(benchmark::State& state)
         benchmark::DoNotOptimize(highestPeak(s.power, Rate / double(n), s.window, 0, Rate / 2));
 }
 
+// A new size's quick plan while a measured plan of a million points holds the planner: the
+// wait the user sees after changing the size (goal: a result within 100 ms).
+void BM_QuickPlanWhileMeasuring(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::thread measuring([] { makeFftwTransform(1048576, PlanEffort::Measure); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(makeFftwTransform(32768, PlanEffort::Estimate));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        measuring.join();
+    }
+}
+
 BENCHMARK(BM_SpectrumUpdateTwoChannels)
     ->ArgNames({"n", "log"})
     ->Args({65536, 0})
@@ -96,5 +114,6 @@ BENCHMARK(BM_SpectrumUpdateTwoChannels)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HarmonicAnalysis)->Arg(65536)->Arg(1048576)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HighestPeak)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickPlanWhileMeasuring)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -52,6 +52,8 @@ public:
     {
         const unsigned flags = effort == PlanEffort::Measure ? FFTW_MEASURE : FFTW_ESTIMATE;
         std::lock_guard lock(plannerMutex());
+        fftw_set_timelimit(effort == PlanEffort::Measure ? MeasureTimeLimitSeconds
+                                                         : FFTW_NO_TIMELIMIT);
         plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(n), in_.get(), out_.get(), flags);
         if (!plan_)
             throw std::runtime_error("FFTW made no plan for " + std::to_string(n) + " points");

@@ -10,8 +10,12 @@
 namespace analysis {
 
 // How long the FFT library may spend finding a fast plan: Estimate is at once, Measure times
-// candidate plans (seconds for a million points), so it belongs on a background thread.
+// candidate plans, so it belongs on a background thread.
 enum class PlanEffort { Estimate, Measure };
+
+// Measuring holds the planner lock that every other plan waits for, so a new size's quick plan
+// would wait for it: measuring stops after this long with the fastest plan timed so far.
+inline constexpr double MeasureTimeLimitSeconds = 0.1;
 
 class RealTransform {
 public:

@@ -5,6 +5,7 @@
 #include "app/mainmenu.h"
 #include "app/measurements.h"
 #include "app/readablecolor.h"
+#include "app/spectrum.h"
 #include "app/surfacecolor.h"
 #include "app/tuvodiascreen.h"
 #include "dialogs/Eichdia.h"
@@ -36,7 +37,9 @@ TTuvoForm::TTuvoForm(TSoundEngine &engine, const QString &settingsPath, QWidget 
       settings_(settingsPath, scope_.control, scope_.autoRate, engine.Devices(), window_),
       dock_(panel_->Platzhalter),
       measurements_(new TMeasurements(scope_.control, scope_.acquisition, menu_->Measurements1,
-                                      window_, this))
+                                      window_, this)),
+      spectrum_(new TSpectrum(scope_.control, scope_.runner, capture_, menu_->Spectrum1, window_,
+                              this))
 {
     setCentralWidget(panel_);
     setFont(TControlPanel::PanelFont());
@@ -48,7 +51,12 @@ TTuvoForm::TTuvoForm(TSoundEngine &engine, const QString &settingsPath, QWidget 
     FormCreate();
 }
 
-TTuvoForm::~TTuvoForm() = default;
+TTuvoForm::~TTuvoForm()
+{
+    // Before the members it uses: it leaves the sound engine's block listener and stops its
+    // worker thread.
+    delete spectrum_;
+}
 
 void TTuvoForm::SetScreenWindow(TTuvodia *screen)
 {
@@ -121,6 +129,7 @@ void TTuvoForm::FormActivate()
     if (!activatedOnce) {
         DockScreen();
         measurements_->RestoreWindow();
+        spectrum_->RestoreWindow();
     }
     screen_->raise();
     screen_->setWindowTitle(window_.Comment);
@@ -161,6 +170,7 @@ void TTuvoForm::SetDialogLanguage(QChar letter)
     ApplyControlTips(panel_, letter);
     ApplyControlTips(menuBar(), letter);
     measurements_->SetLanguage(letter);
+    spectrum_->SetLanguage(letter);
 }
 
 void TTuvoForm::FormShow()

@@ -24,6 +24,7 @@ class TMeasurements;
 class Tmixu;
 class TSCdia;
 class TSoundEngine;
+class TSpectrum;
 class TsrcCtr;
 class TTuvodia;
 class TTuvodiaScreen;
@@ -94,6 +95,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     TControlPanel &Panel() const { return *panel_; }
     TMainMenu &Menu() const { return *menu_; }
     TMeasurements &Measurements() const { return *measurements_; }
+    TSpectrum &Spectrum() const { return *spectrum_; }
     const TWindowSettings &Settings() const { return window_; }
     TblinkBitmap *SingleLed() const { return singleLed; }
 
@@ -205,6 +207,7 @@ class TTuvoForm : public QMainWindow, public ScopePanel
     TSettingsFile settings_;
     TScreenDock dock_;
     TMeasurements *measurements_;
+    TSpectrum *spectrum_;
     TTuvodia *screen_ = nullptr;
     TTuvoDialogs dialogs_;
     Tmixu *mixu_ = nullptr;

@@ -158,6 +158,10 @@ const ControlTipRow ControlTips[] = {
      "Kalibriert die Volt-Skala mit einer Sinusspannung bekannter Größe"},
     {"Measurements1", "Opens or closes the window that measures both channels",
      "Öffnet oder schließt das Fenster, das beide Kanäle misst"},
+    {"Spectrum1", "Opens or closes the spectrum window: both channels over frequency, with "
+     "markers and the harmonic analysis",
+     "Öffnet oder schließt das Spektrumfenster: beide Kanäle über der Frequenz, mit Marken und "
+     "der Oberwellenanalyse"},
     {"N1", "Help and program information", "Hilfe und Programminformation"},
     {"Inhalt1", "Opens the help contents", "Öffnet den Inhalt der Hilfe"},
     {"FrontPanel1", "Explains every caption of the front panel",

@@ -91,6 +91,8 @@ TMainMenu::TMainMenu(QMenuBar *MainMenu1) : QObject(MainMenu1)
     Calibrate1 = Entry(Options2, "Calibrate1", QStringLiteral("&Калибровать"));
     Measurements1 = Checkable(Entry(Options2, "Measurements1", QStringLiteral("Измерения"),
                                     QKeySequence(Qt::CTRL | Qt::Key_M)));
+    Spectrum1 = Checkable(
+        Entry(Options2, "Spectrum1", QStringLiteral("Спектр"), QKeySequence(Qt::CTRL | Qt::Key_F)));
 
     N1 = Submenu(MainMenu1, "N1", QStringLiteral("&?"));
     Inhalt1 = Entry(N1, "Inhalt1", QStringLiteral("&Содержание"), QKeySequence(Qt::Key_F1));

@@ -31,7 +31,7 @@ class TMainMenu : public QObject
     QAction *N2, *MixerSupport1, *Resetsoundsystem1;
     QMenu *Options2;
     QAction *MIVoltageatCursor1, *MIFrequencyatCursor1, *MISettingsinscreen1, *N3;
-    QAction *AutoSamplerate1, *DCOffset1, *Calibrate1, *Measurements1;
+    QAction *AutoSamplerate1, *DCOffset1, *Calibrate1, *Measurements1, *Spectrum1;
     QMenu *N1;
     QAction *Inhalt1, *FrontPanel1, *N5, *Info1;
 };

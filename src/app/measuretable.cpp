@@ -1,5 +1,7 @@
 #include "app/measuretable.h"
 
+#include "app/channeltable.h"
+
 #include <cmath>
 
 namespace {
@@ -172,7 +174,7 @@ QString TMeasureTable::ColumnName(int column) const
         const StatisticTexts &t = StatisticTable[size_t(within - 1)];
         return QString::fromUtf8(german_ ? t.german : t.english);
     }
-    return (german_ ? QStringLiteral("Kanal %1") : QStringLiteral("Channel %1")).arg(channel + 1);
+    return ChannelColumnName(channel, german_);
 }
 
 QString TMeasureTable::Text(int row, int column) const
@@ -332,15 +334,8 @@ void TMeasureTable::UpdatePhase(const std::optional<ChannelPhase> &phase)
 
 QString TMeasureTable::CopyText() const
 {
-    QString text;
-    for (int column = 0; column < ColumnCount(); ++column)
-        text += QLatin1Char('\t') + ColumnName(column);
-    text += QLatin1Char('\n');
-    for (int row = 0; row < RowCount; ++row) {
-        text += RowName(row);
-        for (int column = 0; column < ColumnCount(); ++column)
-            text += QLatin1Char('\t') + Text(row, column);
-        text += QLatin1Char('\n');
-    }
-    return text;
+    return TabbedTable(
+        RowCount, ColumnCount(), [this](int row) { return RowName(row); },
+        [this](int column) { return ColumnName(column); },
+        [this](int row, int column) { return Text(row, column); });
 }

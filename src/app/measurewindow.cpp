@@ -1,8 +1,7 @@
 #include "app/measurewindow.h"
 
+#include "app/channeltable.h"
 #include "app/measuretable.h"
-#include "app/readablecolor.h"
-#include "screen/screenstate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,28 +14,6 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QTableWidgetItem *Item(QTableWidget *grid, int row, int column)
-{
-    QTableWidgetItem *item = row < 0      ? grid->horizontalHeaderItem(column)
-                             : column < 0 ? grid->verticalHeaderItem(row)
-                                          : grid->item(row, column);
-    if (item) return item;
-    item = new QTableWidgetItem;
-    if (row < 0)
-        grid->setHorizontalHeaderItem(column, item);
-    else if (column < 0)
-        grid->setVerticalHeaderItem(row, item);
-    else {
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->setItem(row, column, item);
-    }
-    return item;
-}
-
-} // namespace
 
 TMeasureWindow::TMeasureWindow(TMeasureTable &table, QWidget *parent)
     : QWidget(parent, Qt::Tool), Grid(new QTableWidget(TMeasureTable::RowCount, 0, this)),
@@ -79,11 +56,8 @@ TMeasureWindow::TMeasureWindow(TMeasureTable &table, QWidget *parent)
 void TMeasureWindow::ColorHeaders()
 {
     // The window's own palette: the header's follows it only after this window's change event.
-    const QColor face = palette().color(QPalette::Button);
-    const QRgb colours[] = {ScreenColors::Channel1, ScreenColors::Channel2};
-    for (int column = 0; column < Grid->columnCount(); ++column)
-        Item(Grid, -1, column)
-            ->setForeground(ReadableOn(QColor(colours[table_.ChannelOfColumn(column)]), face));
+    ColorChannelHeaders(Grid, palette().color(QPalette::Button),
+                        [this](int column) { return table_.ChannelOfColumn(column); });
 }
 
 void TMeasureWindow::changeEvent(QEvent *event)
@@ -110,12 +84,12 @@ void TMeasureWindow::ShowTable()
         ColorHeaders();
     }
     for (int column = 0; column < Grid->columnCount(); ++column) {
-        Item(Grid, -1, column)->setText(table_.ColumnName(column));
+        TableItem(Grid, -1, column)->setText(table_.ColumnName(column));
         for (int row = 0; row < TMeasureTable::RowCount; ++row)
-            Item(Grid, row, column)->setText(table_.Text(row, column));
+            TableItem(Grid, row, column)->setText(table_.Text(row, column));
     }
     for (int row = 0; row < TMeasureTable::RowCount; ++row) {
-        QTableWidgetItem *header = Item(Grid, row, -1);
+        QTableWidgetItem *header = TableItem(Grid, row, -1);
         header->setText(table_.RowName(row));
         header->setToolTip(table_.RowHint(row));
     }

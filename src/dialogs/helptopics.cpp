@@ -8,9 +8,14 @@ int DialogHelpContext(int helpBase, const QLocale &locale)
     return helpBase + (IsGerman(locale) ? 0 : 1);
 }
 
+int LanguageHelpContext(int helpBase, QChar letter)
+{
+    return helpBase + (LanguageOf(letter) == DialogLanguage::German ? 0 : 1);
+}
+
 int FrontPanelHelpContext(QChar letter)
 {
-    return HelpFrontPanel + (LanguageOf(letter) == DialogLanguage::German ? 0 : 1);
+    return LanguageHelpContext(HelpFrontPanel, letter);
 }
 
 QString HelpTopicUrl(int context)
@@ -46,6 +51,12 @@ QString HelpTopicUrl(int context)
         break;
     case 17:
         page = "dcoffset_en.html";
+        break;
+    case 26:
+        page = "spectrum_de.html";
+        break;
+    case 27:
+        page = "spectrum_en.html";
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QObject;
 class Tsamplemem;
@@ -32,4 +33,9 @@ class CaptureEngine
     // Converts the newest mem.Count() captured values into full-scale samples, interleaved.
     // False when there is nothing to convert.
     virtual bool ConvertHistory(Tsamplemem &mem, int32_t &clips, double &period) = 0;
+    // Called with the number of values (both channels, interleaved) of each captured block
+    // right after it has been taken in: ConvertHistory with a memory of that many values then
+    // converts exactly that block. Together the blocks are the gapless capture stream. An
+    // empty function stops the calls.
+    virtual void SetBlockListener(std::function<void(int32_t values)> listener) = 0;
 };

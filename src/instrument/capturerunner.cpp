@@ -26,6 +26,7 @@ void TCaptureRunner::SetRunning(bool flag)
         code = engine_.StartCapture(receiver_);
     }
     running_ = code == 0;
+    if (running_) ++starts_;
     panel_.SetText(TextItem::StatusBar2, running_
                                              ? QStringLiteral("running ")
                                              : QStringLiteral("not running ") +

@@ -21,10 +21,13 @@ class TCaptureRunner
     // Stops capture and says why in the status line, after "not running ".
     void Stop(const QString &reason);
     bool running() const { return running_; }
+    // Counts the starts that succeeded: a new count begins a new capture stream.
+    unsigned Starts() const { return starts_; }
 
   private:
     CaptureEngine &engine_;
     ScopePanel &panel_;
     QObject *receiver_ = nullptr;
     bool running_ = false;
+    unsigned starts_ = 0;
 };

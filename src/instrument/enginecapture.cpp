@@ -70,3 +70,8 @@ bool TEngineCapture::ConvertHistory(Tsamplemem &mem, int32_t &clips, double &per
     clips = count;
     return true;
 }
+
+void TEngineCapture::SetBlockListener(std::function<void(int32_t values)> listener)
+{
+    engine_.SetBlockListener(std::move(listener));
+}

@@ -22,6 +22,7 @@ class TEngineCapture : public CaptureEngine
     void SetInBits(int32_t bits) override;
     void SetAutoDCOffset(bool on) override;
     bool ConvertHistory(Tsamplemem &mem, int32_t &clips, double &period) override;
+    void SetBlockListener(std::function<void(int32_t values)> listener) override;
 
   private:
     TSoundEngine &engine_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instrument/channelvolts.h"
 #include "instrument/passsamples.h"
 #include "analysis/channelphase.h"
 #include "analysis/signalmeasure.h"
@@ -11,10 +12,8 @@
 struct ScopeSettings;
 
 // Measures both channels of a pass in the volts of the text export, after inversion, ground
-// and sum as the screen shows them: one full-scale unit is 8 × the calibration factor volts,
-// and in sum mode channel 1 holds channel 1 plus channel 2 at channel 1's volts per division,
-// as the exported file does. A channel that is off, hidden by the sum or grounded has no
-// measures. All values come from one stretch of samples: the screen and the newer samples
+// and sum as the screen shows them (see ShownChannelVolts). A channel that is off, hidden by
+// the sum or grounded has no measures. All values come from one stretch of samples: the screen and the newer samples
 // after it (the screen stands a few screens before the newest sample), so that they are the
 // values of the screen shown and no older signal stays in them.
 class TPassMeasure
@@ -37,8 +36,8 @@ class TPassMeasure
     static std::span<const float> Stretch(std::span<const float> samples, const TPassSamples &pass);
 
   private:
-    SignalMeasures MeasureChannel(std::span<const float> samples, const TPassSamples &pass,
-                                  double gain);
+    // The channel's samples in full-scale units: an input itself, or the weighted sum.
+    std::span<const float> Samples(const TChannelVolts &volts, const TPassSamples &pass);
 
     TSignalMeasure measure_;
     std::vector<float> sum_;

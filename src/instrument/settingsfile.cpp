@@ -63,6 +63,7 @@ void TSettingsFile::LoadSettings()
     ReadScopeSettings(ini, ScopeSection(0), control_.cur);
     ReadScopeSettings(ini, ScopeSection(1), control_.presets[0]);
     ReadScopeSettings(ini, ScopeSection(2), control_.presets[1]);
+    ReadSpectrumSettings(ini, window_.Spectrum);
 }
 
 void TSettingsFile::SaveSettings()
@@ -73,6 +74,7 @@ void TSettingsFile::SaveSettings()
     WriteScopeSettings(ini, ScopeSection(0), control_.cur);
     WriteScopeSettings(ini, ScopeSection(1), control_.presets[0]);
     WriteScopeSettings(ini, ScopeSection(2), control_.presets[1]);
+    WriteSpectrumSettings(ini, window_.Spectrum);
     ini.UpdateFile();
 }
 

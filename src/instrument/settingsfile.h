@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instrument/scopesettings.h"
+#include "instrument/spectrumsettings.h"
 
 #include <QChar>
 #include <QString>
@@ -30,6 +31,8 @@ struct TWindowSettings
     int32_t MeasurementsTop = -1;
     int32_t MeasurementsRmsUnit = 0;
     bool MeasurementsStatistics = false;
+    // The spectrum window, section "SPECTRUM".
+    TSpectrumSettings Spectrum;
 };
 
 // Sections "MAIN" and "TUVOSET0" to "TUVOSET2" of the settings file. Reading fills the fields

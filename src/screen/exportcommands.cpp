@@ -53,6 +53,15 @@ QPrinter &TExportCommands::Printer()
 
 void TExportCommands::SaveAsTextFile(TTuvodia &screen, QString &textFname, const QString &separator)
 {
+    SaveAsTextFile(
+        [&](const QString &fileName, QString *reason) {
+            return screen.SaveAsText(fileName, separator, reason);
+        },
+        textFname);
+}
+
+void TExportCommands::SaveAsTextFile(const TextWriter &write, QString &textFname)
+{
     QFileDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("SaveTextDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -67,7 +76,7 @@ void TExportCommands::SaveAsTextFile(TTuvodia &screen, QString &textFname, const
 
     const QString fileName = dialog.selectedFiles().constFirst();
     QString reason;
-    const int code = screen.SaveAsText(fileName, separator, &reason);
+    const int code = write(fileName, &reason);
     textFname = fileName;
     if (code != 0) {
         QMessageBox::critical(window_, Title,
@@ -78,7 +87,12 @@ void TExportCommands::SaveAsTextFile(TTuvodia &screen, QString &textFname, const
 
 void TExportCommands::CopyAsBitmap(TTuvodia &screen)
 {
-    QGuiApplication::clipboard()->setImage(screen.DesignedPicture());
+    CopyPicture(screen.DesignedPicture());
+}
+
+void TExportCommands::CopyPicture(const QImage &picture)
+{
+    QGuiApplication::clipboard()->setImage(picture);
 }
 
 void TExportCommands::PrinterSetup()
@@ -90,6 +104,11 @@ void TExportCommands::PrinterSetup()
 
 void TExportCommands::Print(TTuvodia &screen)
 {
+    Print([&screen](QImage &bitmap, const QFont &font) { screen.DrawScreen(bitmap, font); });
+}
+
+void TExportCommands::Print(const DrawProc &draw)
+{
     const BusyCursor busy(window_);
     QPrintDialog dialog(&Printer(), window_);
     dialog.setObjectName(QStringLiteral("PrintDialog1"));
@@ -98,9 +117,6 @@ void TExportCommands::Print(TTuvodia &screen)
     if (dialog.exec() != QDialog::Accepted) return;
 
     QString reason;
-    const auto draw = [&screen](QImage &bitmap, const QFont &font) {
-        screen.DrawScreen(bitmap, font);
-    };
     if (!PrintPicture(Printer(), draw, &reason)) {
         QMessageBox::critical(window_, Title,
                               QStringLiteral("The picture could not be printed:\n%1").arg(reason));

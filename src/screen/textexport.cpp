@@ -39,16 +39,19 @@ QByteArray ScreenAsText(const ScreenState &s, const QString &separatorSetting)
     return text;
 }
 
-int SaveScreenAsText(const ScreenState &s, const QString &fileName, const QString &separatorSetting,
-                     QString *reason)
+int SaveText(const QByteArray &text, const QString &fileName, QString *reason)
 {
     QSaveFile file(fileName);
     // A writable file in a directory that takes no new files is still written, in place.
     file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray text = ScreenAsText(s, separatorSetting);
-        if (file.write(text) == text.size() && file.commit()) return 0;
-    }
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+        return 0;
     if (reason) *reason = file.errorString();
     return file.error() != QFileDevice::NoError ? file.error() : QFileDevice::WriteError;
+}
+
+int SaveScreenAsText(const ScreenState &s, const QString &fileName, const QString &separatorSetting,
+                     QString *reason)
+{
+    return SaveText(ScreenAsText(s, separatorSetting), fileName, reason);
 }

@@ -15,7 +15,10 @@ QString ExportSeparator(const QString &setting);
 // Channels are written as the screen holds them, shown or not. No samples give no lines.
 QByteArray ScreenAsText(const ScreenState &s, const QString &separatorSetting);
 
-// Writes ScreenAsText to fileName, replacing the file only once it is completely written.
-// Returns 0, or the file error code with the system's reason in *reason.
+// Writes text to fileName, replacing the file only once it is completely written. Returns 0,
+// or the file error code with the system's reason in *reason.
+int SaveText(const QByteArray &text, const QString &fileName, QString *reason = nullptr);
+
+// Writes ScreenAsText to fileName as SaveText does.
 int SaveScreenAsText(const ScreenState &s, const QString &fileName, const QString &separatorSetting,
                      QString *reason = nullptr);

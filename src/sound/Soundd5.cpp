@@ -231,7 +231,12 @@ void TSoundEngine::TakeInBlock(WAVEHDR *header)
     }
     const uint32_t k = header->dwBytesRecorded;
     if (FDevice) waveInUnprepareHeader(FDevice, header, HeaderSize);
-    if (FHistory) FHistory->Append(reinterpret_cast<const std::uint8_t *>(header->lpData), k);
+    if (FHistory) {
+        FHistory->Append(reinterpret_cast<const std::uint8_t *>(header->lpData), k);
+        if (const DeviceParams *in = FDevices.SelectedIn(); FBlockListener && in && k > 0)
+            FBlockListener(int(std::min<std::size_t>(k, TCaptureHistory::Size) /
+                               std::size_t(SampleBytes(in->Format.wBitsPerSample))));
+    }
     // A buffer that cannot be queued again simply leaves the ring.
     if (FInRunning && waveInPrepareHeader(FDevice, header, HeaderSize) == MMSYSERR_NOERROR)
         waveInAddBuffer(FDevice, header, HeaderSize);

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,13 @@ class TSoundEngine
     // Appends a completed buffer to the history and queues it again while running. Without a
     // header the ring's header at RingIndex is taken.
     void TakeInBlock(WAVEHDR *header);
+    // Called with the number of sample values (both channels) each block adds to the history,
+    // right after it is added: ConvertHistory with a memory of that many values converts
+    // exactly that block. An empty function stops the calls.
+    void SetBlockListener(std::function<void(int values)> listener)
+    {
+        FBlockListener = std::move(listener);
+    }
 
     // Converts the newest memory->Count() values of the history into memory (interleaved,
     // full-scale units). clips: clipped values; period: sample period in s; blockTime: arrival
@@ -136,6 +144,7 @@ class TSoundEngine
     std::unique_ptr<TCaptureHistory> FHistory;
     Tdummy FDummy;
     QPointer<QObject> FTarget;
+    std::function<void(int values)> FBlockListener;
     HWAVEIN FDevice = nullptr;
     // Devices that refused to close; they hold none of the ring's buffers.
     std::vector<HWAVEIN> FUnclosed;

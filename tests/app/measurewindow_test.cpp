@@ -111,11 +111,7 @@ TEST_F(MeasurementsWindow, StateAndPlaceAreKeptInTheSettingsFile)
     EXPECT_EQ(Main("MeasurementsTop"), "77");
     EXPECT_EQ(Main("MeasurementsRmsUnit"), "2");
     EXPECT_EQ(Main("MeasurementsStatistics"), "1");
-    {
-        IniFile ini(path);
-        ini.WriteString(QStringLiteral("MAIN"), QStringLiteral("lang"), QStringLiteral("D"));
-        ini.UpdateFile();
-    }
+    ChooseGermanDialogs();
 
     // Open again after the restart, where it stood, in the dialogs' language.
     Start();

@@ -6,6 +6,7 @@
 #include "app/mainmenu.h"
 #include "app/program.h"
 #include "app/spinbutton.h"
+#include "platform/inifile.h"
 #include "platform/sim/generatorbackend.h"
 #include "screen/Tuvodia1.h"
 #include "sound/Soundd5.h"
@@ -52,6 +53,14 @@ class ProgramTest : public ::testing::Test
         Form().close();
         EXPECT_TRUE(closed);
         program.reset();
+    }
+
+    // German dialogs from the next start, as the language menu would leave the settings file.
+    void ChooseGermanDialogs()
+    {
+        IniFile ini(path);
+        ini.WriteString(QStringLiteral("MAIN"), QStringLiteral("lang"), QStringLiteral("D"));
+        ini.UpdateFile();
     }
 
     TTuvoForm &Form() const { return program->Form(); }

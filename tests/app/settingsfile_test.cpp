@@ -177,6 +177,12 @@ TEST_F(SettingsFileTest, FirstSaveWritesEveryKeyInOrderAndKeepsOtherSections)
                             "MeasurementsStatistics=0"};
     for (const char *section : {"[TUVOSET0]", "[TUVOSET1]", "[TUVOSET2]"})
         expected << section << scopeKeys;
+    expected << "[SPECTRUM]" << "Open=0" << "Left=-1" << "Top=-1" << "Width=900" << "Height=560"
+             << "FftSize=16384" << "Window=blackmanharris7" << "KaiserBeta=9" << "Overlap=50"
+             << "Averaging=none" << "AverageCount=8" << "TimeConstant=1" << "Unit=dBV"
+             << "AutoRange=1" << "RangeTop=0" << "RangeBottom=-140" << "LogFrequency=1"
+             << "FrequencyLow=20" << "FrequencyHigh=24000" << "HarmonicMarkers=0" << "BandLow=20"
+             << "BandHigh=20000" << "TextFile=tuvospectrum.txt";
     EXPECT_EQ(lines, expected);
 }
 

@@ -43,6 +43,8 @@ TEST(Help, EveryTopicIsThereInItsLanguage)
                   {15, "Choosing the sound card"},
                   {16, "DC-Offset; Fehler beim Öffnen des Sound-Geräts"},
                   {17, "DC offset; error opening the sound device"},
+                  {26, "Spektrum"},
+                  {27, "Spectrum"},
                   {99, "Tuvo – Help / Hilfe"}};
     for (const auto &t : topics) {
         ShowHelp(t.context);

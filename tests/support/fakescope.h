@@ -155,6 +155,10 @@ class FakeEngine : public CaptureEngine
         period = 1.0 / rate;
         return true;
     }
+    void SetBlockListener(std::function<void(int32_t)> listener) override
+    {
+        blockListener = std::move(listener);
+    }
 
     std::function<bool(int32_t)> accepts = [](int32_t) { return true; };
     int initCode = 0;
@@ -167,5 +171,6 @@ class FakeEngine : public CaptureEngine
     std::vector<float> captured;
     int32_t clips = 0;
     int conversions = 0;
+    std::function<void(int32_t)> blockListener;
     std::vector<std::string> log;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "analysis/harmonicanalysis.h"
+#include "analysis/spectrumunits.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+// The texts of the spectrum window's harmonic analysis table, without the window: one column
+// per channel, one row per figure, in English or German. A figure that cannot be had says why
+// ("no fundamental", "clipped", "H7 above fs/2"); a channel that is not shown has "—".
+class THarmonicTable
+{
+  public:
+    enum Row
+    {
+        Fundamental,
+        Level,
+        Thd,
+        ThdPercent,
+        Thdn,
+        Sinad,
+        Snr,
+        Enob,
+        Sfdr,
+        H2,
+        H10 = H2 + 8,
+        NoiseFloor,
+        NoiseDensity,
+        RowCount
+    };
+    static constexpr int Channels = 2;
+
+    THarmonicTable();
+
+    void SetGerman(bool german) { german_ = german; }
+    bool German() const { return german_; }
+
+    QString Title() const;
+    QString ChannelName(int channel) const;
+    QString RowName(int row) const;
+    // What a row's figure means, for its tooltip.
+    QString RowHint(int row) const;
+
+    // Takes the analysis of both channels; levels in the unit (a tone in V/√Hz reads Vrms).
+    void Update(const std::array<std::optional<analysis::HarmonicResult>, 2> &results,
+                analysis::SpectrumUnit unit, const analysis::UnitScale &scale);
+    QString Cell(int row, int channel) const { return cells_[size_t(channel)][size_t(row)]; }
+    // The table as plain text: a header line and one line per row, cells separated by tabs.
+    QString CopyText() const;
+
+  private:
+    void UpdateChannel(int channel, const analysis::HarmonicResult &r, analysis::SpectrumUnit unit,
+                       const analysis::UnitScale &scale);
+    // The figure's text, or the reason in the table's language.
+    QString Text(const analysis::Reading &reading, QString (*format)(double)) const;
+    QString Reason(const std::string &reason) const;
+
+    bool german_ = false;
+    std::array<std::array<QString, RowCount>, Channels> cells_;
+};
