@@ -24,6 +24,9 @@ class CaptureEngine
     virtual QString MMErrorText(int code) const = 0;
     // Why the running device stopped delivering by itself; empty when it did not say.
     virtual QString LostReason() const = 0;
+    // Times the running device lost data because it was not read in time: the capture stream
+    // has a gap after each. Counts from 0 again when a device is opened.
+    virtual unsigned Overruns() const = 0;
     virtual int32_t InSampleRate() const = 0;
     virtual void SetInSampleRate(int32_t rate) = 0;
     // 24-bit devices report 24.

@@ -33,6 +33,11 @@ QString TEngineCapture::LostReason() const
     return QString::fromStdString(engine_.InLostReason());
 }
 
+unsigned TEngineCapture::Overruns() const
+{
+    return engine_.InOverruns();
+}
+
 int32_t TEngineCapture::InSampleRate() const
 {
     int in = 0, out = 0;

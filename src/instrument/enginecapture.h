@@ -16,6 +16,7 @@ class TEngineCapture : public CaptureEngine
     QString CloseSound() override;
     QString MMErrorText(int code) const override;
     QString LostReason() const override;
+    unsigned Overruns() const override;
     int32_t InSampleRate() const override;
     void SetInSampleRate(int32_t rate) override;
     int32_t InBits() const override;

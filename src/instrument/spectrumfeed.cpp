@@ -50,10 +50,12 @@ void TSpectrumFeed::TakeBlock(int32_t values)
     if (!engine_.ConvertHistory(*block_, clips, period) || period <= 0) return;
     const double rate = std::round(1.0 / period);
     const TShownChannels shown = ShownChannelVolts(control_.cur, control_.EichFaktor_mVss);
-    if (rate != rate_ || shown != shown_ || runner_.Starts() != starts_) {
+    if (rate != rate_ || shown != shown_ || runner_.Starts() != starts_ ||
+        engine_.Overruns() != overruns_) {
         rate_ = rate;
         shown_ = shown;
         starts_ = runner_.Starts();
+        overruns_ = engine_.Overruns();
         worker_.Restart(rate, {shown[0].has_value(), shown[1].has_value()});
         if (restarted_) restarted_();
     }

@@ -16,9 +16,9 @@ class Tsamplemem;
 
 // Hands the spectrum worker the gapless capture stream: each captured block, as it is taken
 // in, converted as the acquisition converts it and turned into the volts of the automatic
-// measurements (ShownChannelVolts). Another rate, another start of capture or another
-// treatment of the channels begins a new stream, so nothing of the old one stays in a
-// spectrum. Runs on the GUI thread inside the intake of each block.
+// measurements (ShownChannelVolts). Another rate, another start of capture, another
+// treatment of the channels or data the device lost begins a new stream, so nothing of the old
+// one stays in a spectrum and no transform spans a gap. Runs on the GUI thread inside the intake of each block.
 class TSpectrumFeed
 {
   public:
@@ -53,5 +53,6 @@ class TSpectrumFeed
     TShownChannels shown_;
     double rate_ = 0; // 0: the next block begins a stream
     unsigned starts_ = 0;
+    unsigned overruns_ = 0;
     bool listening_ = false;
 };

@@ -128,6 +128,8 @@ class TSoundEngine
     double LastBlockTime() const { return FLastBlockTime; }
     // Why the open input device stopped delivering by itself; empty while it is fine.
     std::string InLostReason() const { return FDevice ? wave::LostReason(FDevice) : ""; }
+    // Times the open input device lost data because it was not read in time.
+    unsigned InOverruns() const { return FDevice ? wave::Overruns(FDevice) : 0; }
 
   private:
     int RingCount() const; // the ring entries in use: IBUFFERS, at most 64

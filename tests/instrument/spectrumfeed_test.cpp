@@ -116,4 +116,12 @@ TEST_F(SpectrumFeed, ClippingMarksTheChannelThatReachedFullScale)
     EXPECT_FALSE(engine.blockListener);
 }
 
+TEST_F(SpectrumFeed, DataTheDeviceLostBeginsANewStream)
+{
+    ASSERT_TRUE(Spectrum());
+    engine.overruns = 1; // the block after the overrun does not continue the one before
+    ASSERT_TRUE(Spectrum());
+    EXPECT_EQ(restarts, 2);
+}
+
 } // namespace

@@ -154,8 +154,10 @@ TEST_F(Generator, FramesWaitHalfASecondForABufferThenTheOldestAreDropped)
     requeue = false;
     open(8000, 16, 1, 40); // 10 frames
     ASSERT_EQ(waveInStart(device), 0u);
+    EXPECT_EQ(wave::Overruns(device), 0u);
     run(1'000'000, 1'000'000); // 8000 frames due; 4000 wait, the 10 oldest of them find room
     ASSERT_EQ(collector.blocks.size(), 1u);
+    EXPECT_EQ(wave::Overruns(device), 1u) << "the stream has a gap, as after a sound card's overrun";
     ASSERT_EQ(waveInAddBuffer(device, &ring->headers[0], sizeof(WAVEHDR)), 0u);
     collector.deliver(); // a queued buffer takes waiting frames at once
     ASSERT_EQ(collector.blocks.size(), 2u);

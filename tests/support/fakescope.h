@@ -141,6 +141,7 @@ class FakeEngine : public CaptureEngine
         return QStringLiteral("Windows mmsystem.dll: code %1").arg(code);
     }
     QString LostReason() const override { return lostReason; }
+    unsigned Overruns() const override { return overruns; }
     int32_t InSampleRate() const override { return rate; }
     void SetInSampleRate(int32_t r) override { rate = r; }
     int32_t InBits() const override { return bits; }
@@ -165,6 +166,7 @@ class FakeEngine : public CaptureEngine
     int stopCode = 0;
     QString closeError;
     QString lostReason;
+    unsigned overruns = 0;
     int32_t rate = 44100;
     int32_t bits = 16;
     bool autoDC = false;

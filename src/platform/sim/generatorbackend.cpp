@@ -28,7 +28,7 @@ int64_t steadyMicroseconds()
 
 // Frame n is due when the clock has run n / rate seconds while recording. Frames due while no
 // buffer has room wait, as in a sound card's buffer, for up to BacklogMs; older ones are
-// dropped, so the signal stays locked to the clock like a real input.
+// dropped and counted as an overrun, so the signal stays locked to the clock like a real input.
 class GeneratorBackend::Stream : public CaptureStream
 {
   public:
@@ -71,7 +71,10 @@ class GeneratorBackend::Stream : public CaptureStream
         const int64_t elapsed = std::max<int64_t>(0, owner_.clock_() - startedAt_);
         const uint64_t due = framesBefore_ + static_cast<uint64_t>(elapsed) * rate_ / 1000000;
         const uint64_t backlog = BacklogMs * rate_ / 1000;
-        if (due > next_ + backlog) next_ = due - backlog;
+        if (due > next_ + backlog) {
+            next_ = due - backlog;
+            ++overruns_;
+        }
         while (next_ < due) {
             CaptureSink::Space room = sink_.space();
             size_t frames = std::min<uint64_t>(room.size / frameBytes_, due - next_);
@@ -81,6 +84,8 @@ class GeneratorBackend::Stream : public CaptureStream
             sink_.commit(frames * frameBytes_);
         }
     }
+
+    unsigned overruns() const override { return overruns_; }
 
   private:
     void halt()
@@ -99,6 +104,7 @@ class GeneratorBackend::Stream : public CaptureStream
     int64_t startedAt_ = 0;
     uint64_t framesBefore_ = 0; // frames recorded before the last start
     uint64_t next_ = 0;         // index of the next frame to record
+    unsigned overruns_ = 0;     // times frames were dropped
 };
 
 GeneratorBackend::GeneratorBackend(GeneratorInput *input, Clock clock)
