@@ -38,8 +38,9 @@ struct TSpectrumResult
 // and averages them and hands out the newest result. The newest samples of up to the largest
 // size are kept, so a new size or window shows a result at once when they suffice.
 // Planning runs off the GUI thread: the worker plans each new size or window at once with a
-// quick estimate and asks the planner for a measured plan, which it takes when it is ready. When the samples waiting for the worker exceed two frames and a second, it
-// is not keeping up: they are dropped and counted, and the frames start afresh.
+// quick estimate and asks the planner for a measured plan, which it takes when it is ready.
+// When the samples waiting for the worker exceed two frames and a second, it is not keeping up:
+// they are dropped and counted, and the frames start afresh.
 class TSpectrumWorker
 {
   public:

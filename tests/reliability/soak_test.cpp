@@ -9,7 +9,12 @@
 #include "processmeter.h"
 #include "testaudio.h"
 
+#include "app/mainmenu.h"
+#include "app/spectrum.h"
+#include "instrument/spectrumworker.h"
 #include "platform/alsa/alsabackend.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -36,11 +41,13 @@ struct SoakCase
     int bits;
     int buffers;
     int bufferSize;
+    bool spectrum = false; // with the spectrum window open, transforming the same stream
 };
 
 void PrintTo(const SoakCase &c, std::ostream *os)
 {
-    *os << c.bits << " bits, " << c.buffers << " x " << c.bufferSize << " bytes";
+    *os << c.bits << " bits, " << c.buffers << " x " << c.bufferSize << " bytes"
+        << (c.spectrum ? ", spectrum open" : "");
 }
 
 class Soak : public ::testing::TestWithParam<SoakCase>
@@ -71,6 +78,8 @@ TEST_P(Soak, EveryFrameArrivesOnceInOrderAndMemoryStaysFlat)
     ASSERT_TRUE(live.runUntil([&] { return watch.blocks() > 0; }, 200))
         << live.status().toStdString();
 
+    TTuvoForm &form = live.program().Form();
+    if (c.spectrum) form.Menu().Spectrum1->trigger();
     live.run(WarmUpSeconds);
     const uint64_t framesAtStart = watch.frames();
     const int64_t baseKb = ResidentKilobytes();
@@ -91,12 +100,22 @@ TEST_P(Soak, EveryFrameArrivesOnceInOrderAndMemoryStaysFlat)
     EXPECT_EQ(watch.fault(), QString());
     EXPECT_EQ(seam.overruns(), 0u);
     EXPECT_EQ(live.status(), QStringLiteral("running "));
+    if (c.spectrum) {
+        const auto &result = form.Spectrum().View().Result();
+        ASSERT_TRUE(result);
+        EXPECT_GT(result->frames, 0u);
+        EXPECT_EQ(result->skippedSamples, 0u);
+    }
     // Real-time pace: what arrived is what the clock made, less at most the device's buffer.
     EXPECT_GE(double(watch.frames() - framesAtStart), 0.9 * Rate * own)
         << "over " << measured << " s, of which the program had " << own << " s";
     // AddressSanitizer's quarantine holds freed memory for a while; LeakSanitizer checks there.
+    // The spectrum keeps the newest samples of both channels, filling up to twice its cap
+    // before trimming over the first 22 s at this rate.
+    const int64_t keptKb =
+        c.spectrum ? int64_t(2 * 2 * TSpectrumWorker::KeptSamples * sizeof(double) / 1024) : 0;
     if (!SanitizedBuild) {
-        EXPECT_LE(peakKb - baseKb, AllowedGrowthKb)
+        EXPECT_LE(peakKb - baseKb, AllowedGrowthKb + keptKb)
             << "resident memory went from " << baseKb << " kB to " << peakKb << " kB";
     }
     std::printf("%s: %llu frames in %d blocks over %.1f s, resident %lld -> %lld kB\n",
@@ -107,11 +126,13 @@ TEST_P(Soak, EveryFrameArrivesOnceInOrderAndMemoryStaysFlat)
 
 INSTANTIATE_TEST_SUITE_P(Rings, Soak,
                          ::testing::Values(SoakCase{16, 8, 4096}, SoakCase{16, 2, 256},
-                                           SoakCase{24, 8, 4096}, SoakCase{24, 2, 256}),
+                                           SoakCase{24, 8, 4096}, SoakCase{24, 2, 256},
+                                           SoakCase{16, 2, 256, true}),
                          [](const auto &info) {
                              return std::to_string(info.param.bits) + "bit" +
                                     std::to_string(info.param.buffers) + "x" +
-                                    std::to_string(info.param.bufferSize);
+                                    std::to_string(info.param.bufferSize) +
+                                    (info.param.spectrum ? "Spectrum" : "");
                          });
 
 } // namespace
