@@ -91,12 +91,18 @@ QString TAcquisition::StallReason() const
 
 void TAcquisition::AcquisitionPass()
 {
-    panel_.SetLamp(Lamp::trigLed, false);
-    if (!runner_.running()) return;
+    // The lamp tells a triggered screen from the automatic trigger's untriggered one. Set once
+    // a pass, so that a lamp that stays as it is costs nothing.
+    panel_.SetLamp(Lamp::trigLed, ShowPass());
+}
+
+bool TAcquisition::ShowPass()
+{
+    if (!runner_.running()) return false;
 
     int32_t clips = 0;
     double T = 0;
-    if (!engine_.ConvertHistory(*acqMem, clips, T)) return;
+    if (!engine_.ConvertHistory(*acqMem, clips, T)) return false;
     acqMem->Arrange(LayoutBlocks);
     std::unique_ptr<Tsamplemem> ch1, ch2;
     acqMem->Split(ch1, ch2, acqMem->Count() / 2);
@@ -110,6 +116,7 @@ void TAcquisition::AcquisitionPass()
     const double vdiv1 = control_.VoltsPerDiv1();
     const double vdiv2 = control_.VoltsPerDiv2();
     bool show = true;
+    bool triggered = false;
     ScreenCut cut;
     if (timeBase > 0) {
         const Tsamplemem &source = s.triggCha1 ? *ch1 : *ch2;
@@ -117,8 +124,7 @@ void TAcquisition::AcquisitionPass()
             FindTrigger({source.Data(), static_cast<size_t>(source.Count())},
                         {10 * timeBase, s.triggCha1 ? vdiv1 : vdiv2, N, control_.sampleRate,
                          control_.EichFaktor_mVss, s.triggLev, s.triggSlopeP});
-        // The lamp tells a triggered screen from the automatic trigger's untriggered one.
-        panel_.SetLamp(Lamp::trigLed, hit.found);
+        triggered = hit.found;
         // In single-shot mode only a real trigger shows a screen.
         show = hit.found || (s.triggAuto && !s.triggdelaySingle);
         if (s.triggdelaySingle) {
@@ -167,6 +173,7 @@ void TAcquisition::AcquisitionPass()
                      vdiv1, vdiv2, s.triggCha1, s.triggSlopeP, s.triggLev, s.triggdelayTime * 1000);
     screen_.Repaint();
     ShowOverload(clips);
+    return triggered;
 }
 
 void TAcquisition::ShowOverload(int32_t count)

@@ -61,6 +61,8 @@ class TAcquisition : public QObject
     bool event(QEvent *e) override;
 
   private:
+    // The pass without the trigger lamp: whether the trigger fired.
+    bool ShowPass();
     // Why the watchdog stops capture: what the device said, or that it fell silent.
     QString StallReason() const;
     // Starts capture; the first start after the device went away tells the panel that the
