@@ -30,6 +30,7 @@ void TTuvodia::SetTimeScale(double secondsPerDiv)
 {
     screen.SetTimeScale(secondsPerDiv);
     UpdateGeometry();
+    changed = true;
 }
 
 void TTuvodia::SetXOffset(double f)
@@ -91,6 +92,7 @@ QImage TTuvodia::DesignedPicture()
 
 void TTuvodia::FormPaint()
 {
+    changed = false;
     QPainter(this).drawImage(0, 0, CurrentPicture());
 }
 
@@ -98,12 +100,14 @@ void TTuvodia::FormMouseDown(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     screen.MouseDown(event->button(), p.x(), p.y());
+    changed = true;
 }
 
 void TTuvodia::FormMouseMove(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     screen.MouseMove(event->buttons(), p.x(), p.y());
+    changed = true;
 }
 
 // Cursors and readouts stay until the right button or a change of magnification clears them.

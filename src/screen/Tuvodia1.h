@@ -22,19 +22,39 @@ class TTuvodia : public QWidget
     void SetTimeScale(double secondsPerDiv);
     void SetXOffset(double f);
     void SetMagnify(bool on);
-    void ShowVoltAtCursor(bool on) { screen.ShowVoltAtCursor(on); }
-    void ShowFreqAtCursor(bool on) { screen.ShowFreqAtCursor(on); }
-    void ShowSettings(bool on) { screen.ShowSettings(on); }
+    void ShowVoltAtCursor(bool on)
+    {
+        screen.ShowVoltAtCursor(on);
+        changed = true;
+    }
+    void ShowFreqAtCursor(bool on)
+    {
+        screen.ShowFreqAtCursor(on);
+        changed = true;
+    }
+    void ShowSettings(bool on)
+    {
+        screen.ShowSettings(on);
+        changed = true;
+    }
     void Illum(bool on);
     void SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1, double vdiv2,
                   bool trigCha1, bool slopePositive, double trigLevel, double trigTime)
     {
-        screen.SetScale(show1, show2, pos1, pos2, vdiv1, vdiv2, trigCha1, slopePositive, trigLevel,
-                        trigTime);
+        if (screen.SetScale(show1, show2, pos1, pos2, vdiv1, vdiv2, trigCha1, slopePositive,
+                            trigLevel, trigTime))
+            changed = true;
     }
     int SetTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const Tsamplemem &time)
     {
+        changed = true;
         return screen.SetTraces(ch1, ch2, time);
+    }
+    // Repaints when anything the operations above set has changed since the last paint: a
+    // pass that brings neither traces nor another scale leaves the picture as it is.
+    void RepaintIfChanged()
+    {
+        if (changed) update();
     }
 
     // Renders the picture into any image (the printout uses its own) with the family of
@@ -78,6 +98,7 @@ class TTuvodia : public QWidget
     void FitPicture();
 
     ScreenModel screen;
+    bool changed = true;
     QImage picture;
     QFont pictureFont;
 };

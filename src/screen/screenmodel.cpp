@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 void ScreenModel::SetTimeScale(double secondsPerDiv)
@@ -38,10 +39,15 @@ void ScreenModel::Illum(bool on)
     s.background = on ? ScreenColors::Aqua : ScreenColors::Teal;
 }
 
-void ScreenModel::SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1,
+bool ScreenModel::SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1,
                            double vdiv2, bool trigCha1, bool slopePositive, double trigLevel,
                            double trigTime)
 {
+    const auto scale = [this] {
+        return std::tuple(s.show1, s.show2, s.PosTerm1, s.PosTerm2, s.vdiv1, s.vdiv2, s.trigCha1,
+                          s.trigSlopeP, s.TrigLevel, s.TrigTime);
+    };
+    const auto before = scale();
     s.show1 = show1;
     s.show2 = show2 && !s.XYMode;
     s.PosTerm1 = 1 - pos1;
@@ -52,6 +58,7 @@ void ScreenModel::SetScale(bool show1, bool show2, float pos1, float pos2, doubl
     s.trigSlopeP = slopePositive;
     s.TrigLevel = trigLevel;
     s.TrigTime = trigTime;
+    return scale() != before;
 }
 
 void ScreenModel::UpdateGeometry(int width, int height)
