@@ -93,7 +93,15 @@ QImage TTuvodia::DesignedPicture()
 void TTuvodia::FormPaint()
 {
     changed = false;
-    QPainter(this).drawImage(0, 0, CurrentPicture());
+    const QImage &image = CurrentPicture();
+    // The picture has the window's own pixels. Drawn one to one in them, it is copied; drawn
+    // in window pixels, a fractional ratio makes the painter resample it, at ten times the
+    // cost. The view of the picture without a ratio shares its pixels.
+    QPainter painter(this);
+    const qreal ratio = image.devicePixelRatio();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.drawImage(0, 0, QImage(image.constBits(), image.width(), image.height(),
+                                   image.bytesPerLine(), image.format()));
 }
 
 void TTuvodia::FormMouseDown(QMouseEvent *event)

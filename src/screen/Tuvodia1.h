@@ -50,11 +50,13 @@ class TTuvodia : public QWidget
         changed = true;
         return screen.SetTraces(ch1, ch2, time);
     }
-    // Repaints when anything the operations above set has changed since the last paint: a
-    // pass that brings neither traces nor another scale leaves the picture as it is.
+    // Repaints at once when anything the operations above set has changed since the last
+    // paint: a pass that brings neither traces nor another scale leaves the picture as it is.
+    // At once, as the pass is the screen's clock: a deferred update would cost another turn
+    // of the event loop.
     void RepaintIfChanged()
     {
-        if (changed) update();
+        if (changed) repaint();
     }
 
     // Renders the picture into any image (the printout uses its own) with the family of
