@@ -2,6 +2,7 @@
 
 #include "screen/screenrenderer.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,6 +94,10 @@ QImage TTuvodia::DesignedPicture()
 void TTuvodia::FormPaint()
 {
     changed = false;
+    if (QImage *store = WindowImage()) {
+        DrawScreen(*store, pictureFont);
+        return;
+    }
     const QImage &image = CurrentPicture();
     // The picture has the window's own pixels. Drawn one to one in them, it is copied; drawn
     // in window pixels, a fractional ratio makes the painter resample it, at ten times the
@@ -102,6 +107,25 @@ void TTuvodia::FormPaint()
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     painter.drawImage(0, 0, QImage(image.constBits(), image.width(), image.height(),
                                    image.bytesPerLine(), image.format()));
+}
+
+QImage *TTuvodia::WindowImage()
+{
+    if (!isWindow() || !backingStore()) return nullptr;
+    // A paint for grab() or render() goes elsewhere than the backing store.
+    QPoint offset;
+    QPaintDevice *device = redirected(&offset);
+    if (!device || device != backingStore()->paintDevice() || !offset.isNull() ||
+        device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format f = image->format();
+    const bool is32Bit = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    const qreal ratio = devicePixelRatio();
+    if (!is32Bit || image->devicePixelRatio() != ratio ||
+        image->size() != (QSizeF(size()) * ratio).toSize())
+        return nullptr;
+    return image;
 }
 
 void TTuvodia::FormMouseDown(QMouseEvent *event)

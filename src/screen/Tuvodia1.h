@@ -9,7 +9,8 @@
 
 // The separate screen window: a tool window with a thin caption and no caption buttons that
 // shows the oscilloscope picture, follows its own size and measures with the mouse. Every
-// paint renders the off-screen Picture and copies it to the window in one piece.
+// paint renders the picture straight into the window's backing store where that is an image
+// of the picture's pixels, or else renders the off-screen Picture and copies it there.
 class TTuvodia : public QWidget
 {
     Q_OBJECT
@@ -71,9 +72,9 @@ class TTuvodia : public QWidget
         return SaveScreenAsText(screen.State(), fileName, separator, reason);
     }
 
-    // The picture as last painted, at the density of the window's screen, and the font it is
-    // drawn with.
-    const QImage &Picture() const { return picture; }
+    // The picture at the density of the window's screen, drawn from the present state (as
+    // last painted, unless something changed since), and the font it is drawn with.
+    const QImage &Picture() { return CurrentPicture(); }
     // The picture drawn afresh from the present state: after a resize or new traces the next
     // paint would show this, not what Picture() still holds.
     const QImage &CurrentPicture();
@@ -98,6 +99,10 @@ class TTuvodia : public QWidget
 
   private:
     void FitPicture();
+    // While painting: the window's backing store where it is a 32-bit image with exactly the
+    // picture's pixels, so that the picture can be drawn into it instead of copied there (8 MB
+    // a screen at full HD); otherwise null.
+    QImage *WindowImage();
 
     ScreenModel screen;
     bool changed = true;

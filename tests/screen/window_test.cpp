@@ -6,6 +6,8 @@
 #include "support/paintcounter.h"
 
 #include <QCoreApplication>
+#include <QScreen>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -104,6 +106,25 @@ TEST(ScreenWindow, RepaintsAPassOnlyWhenSomethingChanged)
         pass(); // the same scale, no traces
         EXPECT_EQ(paints.count, 1);
     }
+}
+
+// What the window system shows is the picture, whether it was drawn straight into the
+// window's backing store or copied there.
+TEST(ScreenWindow, TheWindowSystemShowsThePicture)
+{
+    TTuvodia window;
+    ASSERT_TRUE(ShowForMeasuring(window));
+    const auto wave = Tsamplemem::Create(400);
+    const auto time = Tsamplemem::Create(400);
+    for (int i = 0; i < 400; ++i) {
+        wave->Write(i, 0.3f * float(std::sin(i / 20.0)));
+        time->Write(i, i * 0.025f);
+    }
+    window.SetTraces(*wave, *wave, *time);
+    window.RepaintIfChanged();
+    const QImage shown = window.QWidget::screen()->grabWindow(window.winId()).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              window.Picture().convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
