@@ -51,5 +51,5 @@ void TTuvodiaScreen::SetScale(bool show1, bool show2, float pos1, float pos2, do
 
 void TTuvodiaScreen::Repaint()
 {
-    window_.update();
+    window_.RepaintIfChanged();
 }

@@ -9,6 +9,7 @@
 #include "instrument/trigger.h"
 #include "sound/Soundd5.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -91,34 +92,61 @@ QString TAcquisition::StallReason() const
 
 void TAcquisition::AcquisitionPass()
 {
-    panel_.SetLamp(Lamp::trigLed, false);
-    if (!runner_.running()) return;
+    // The lamp tells a triggered screen from the automatic trigger's untriggered one. Set once
+    // a pass, so that a lamp that stays as it is costs nothing.
+    panel_.SetLamp(Lamp::trigLed, ShowPass());
+}
+
+namespace {
+
+// mem with count samples: the one it holds when that has the count, else a new one.
+Tsamplemem &Sized(std::unique_ptr<Tsamplemem> &mem, int32_t count)
+{
+    if (!mem || mem->Count() != count) {
+        mem = Tsamplemem::Create(count);
+        if (!mem) throw std::bad_alloc();
+    }
+    return *mem;
+}
+
+// count samples of source from first on.
+void CopySamples(const Tsamplemem &source, int32_t first, Tsamplemem &target)
+{
+    std::copy_n(source.Data() + first, target.Count(), target.Data());
+}
+
+} // namespace
+
+bool TAcquisition::ShowPass()
+{
+    if (!runner_.running()) return false;
 
     int32_t clips = 0;
     double T = 0;
-    if (!engine_.ConvertHistory(*acqMem, clips, T)) return;
-    acqMem->Arrange(LayoutBlocks);
-    std::unique_ptr<Tsamplemem> ch1, ch2;
-    acqMem->Split(ch1, ch2, acqMem->Count() / 2);
+    if (!engine_.ConvertHistory(*acqMem, clips, T)) return false;
+    // The channels go into memory kept from pass to pass: a running screen allocates nothing.
+    Tsamplemem &ch1 = Sized(ch1_, acqMem->Count() / 2);
+    Tsamplemem &ch2 = Sized(ch2_, acqMem->Count() / 2);
+    SplitChannels(*acqMem, ch1, ch2);
 
     ScopeSettings &s = control_.cur;
     const double timeBase = control_.timeBase;
     int32_t N = timeBase >= 0 ? SamplesPerScreen(timeBase, T) : kXYSamples;
-    if (ch1->Count() < N) N = ch1->Count();
+    if (ch1.Count() < N) N = ch1.Count();
     s.VperDia = N;
 
     const double vdiv1 = control_.VoltsPerDiv1();
     const double vdiv2 = control_.VoltsPerDiv2();
     bool show = true;
+    bool triggered = false;
     ScreenCut cut;
     if (timeBase > 0) {
-        const Tsamplemem &source = s.triggCha1 ? *ch1 : *ch2;
+        const Tsamplemem &source = s.triggCha1 ? ch1 : ch2;
         const TriggerHit hit =
             FindTrigger({source.Data(), static_cast<size_t>(source.Count())},
                         {10 * timeBase, s.triggCha1 ? vdiv1 : vdiv2, N, control_.sampleRate,
                          control_.EichFaktor_mVss, s.triggLev, s.triggSlopeP});
-        // The lamp tells a triggered screen from the automatic trigger's untriggered one.
-        panel_.SetLamp(Lamp::trigLed, hit.found);
+        triggered = hit.found;
         // In single-shot mode only a real trigger shows a screen.
         show = hit.found || (s.triggAuto && !s.triggdelaySingle);
         if (s.triggdelaySingle) {
@@ -131,42 +159,43 @@ void TAcquisition::AcquisitionPass()
     }
     const int32_t c = cut.first;
 
-    if (show && passListener_) {
-        passListener_({{ch1->Data(), size_t(ch1->Count())},
-                       {ch2->Data(), size_t(ch2->Count())},
-                       c,
-                       N,
-                       T});
-    }
-    ch1->Resize(c, c + N - 1);
-    ch2->Resize(c, c + N - 1);
-    if (s.Cha1gnd) ch1->Fill(0);
-    if (s.Cha2gnd) ch2->Fill(0);
-
-    auto t = Tsamplemem::Create(N);
-    if (!t) throw std::bad_alloc();
-    float *time = t->Data();
-    // The time axis moves by the part of a sample by which the trigger point misses a sample,
-    // so a repeating signal crosses the level at the same place on every screen.
-    for (int32_t d = 0; d < N; ++d)
-        time[d] = static_cast<float>(((d - cut.fraction) * 1000) * T);
-
     const bool show1 = s.Cha1On;
-    bool show2 = s.Cha2On;
-    const double g1 = s.Cha1inv ? -control_.EichFaktor_mVss : control_.EichFaktor_mVss;
-    const double g2 = s.Cha2inv ? -control_.EichFaktor_mVss : control_.EichFaktor_mVss;
-    ch1->Scale(g1 / vdiv1, 0);
-    ch2->Scale(g2 / vdiv2, 0);
-    if (s.Add12) {
-        AddSamples(*ch1, *ch2);
-        show2 = false;
-    }
+    bool show2 = s.Cha2On && !s.Add12;
+    if (show) {
+        if (passListener_) {
+            passListener_({{ch1.Data(), size_t(ch1.Count())},
+                           {ch2.Data(), size_t(ch2.Count())},
+                           c,
+                           N,
+                           T});
+        }
+        // N samples from the cut on, fewer where the capture ends first.
+        const int32_t kept = std::min(N, ch1.Count() - c);
+        Tsamplemem &trace1 = Sized(trace1_, kept);
+        Tsamplemem &trace2 = Sized(trace2_, kept);
+        CopySamples(ch1, c, trace1);
+        CopySamples(ch2, c, trace2);
+        if (s.Cha1gnd) trace1.Fill(0);
+        if (s.Cha2gnd) trace2.Fill(0);
 
-    if (show) screen_.SetTraces(*ch1, *ch2, *t);
+        float *time = Sized(time_, N).Data();
+        // The time axis moves by the part of a sample by which the trigger point misses a
+        // sample, so a repeating signal crosses the level at the same place on every screen.
+        for (int32_t d = 0; d < N; ++d)
+            time[d] = static_cast<float>(((d - cut.fraction) * 1000) * T);
+
+        const double g1 = s.Cha1inv ? -control_.EichFaktor_mVss : control_.EichFaktor_mVss;
+        const double g2 = s.Cha2inv ? -control_.EichFaktor_mVss : control_.EichFaktor_mVss;
+        trace1.Scale(g1 / vdiv1, 0);
+        trace2.Scale(g2 / vdiv2, 0);
+        if (s.Add12) AddSamples(trace1, trace2);
+        screen_.SetTraces(trace1, trace2, *time_);
+    }
     screen_.SetScale(show1, show2, static_cast<float>(s.Cha1pos), static_cast<float>(s.Cha2pos),
                      vdiv1, vdiv2, s.triggCha1, s.triggSlopeP, s.triggLev, s.triggdelayTime * 1000);
     screen_.Repaint();
     ShowOverload(clips);
+    return triggered;
 }
 
 void TAcquisition::ShowOverload(int32_t count)

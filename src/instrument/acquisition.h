@@ -61,6 +61,8 @@ class TAcquisition : public QObject
     bool event(QEvent *e) override;
 
   private:
+    // The pass without the trigger lamp: whether the trigger fired.
+    bool ShowPass();
     // Why the watchdog stops capture: what the device said, or that it fell silent.
     QString StallReason() const;
     // Starts capture; the first start after the device went away tells the panel that the
@@ -73,6 +75,8 @@ class TAcquisition : public QObject
     ScopePanel &panel_;
     ScopeScreen &screen_;
     std::unique_ptr<Tsamplemem> acqMem;
+    // Kept from pass to pass: the channels of the capture, and the screen's traces and times.
+    std::unique_ptr<Tsamplemem> ch1_, ch2_, trace1_, trace2_, time_;
     QTimer Timer1;
     std::function<void(const TPassSamples &)> passListener_;
     bool deviceLost_ = false;

@@ -22,8 +22,11 @@ constexpr double kSwingShare = 0.25;
 // counts, in the units of f.
 double Hysteresis(std::span<const float> x, double eichFaktor, double voltsPerDiv)
 {
+    // Kept from search to search, one per thread, so that a pass allocates only when its
+    // search is longer than any before.
+    thread_local std::vector<double> curvature;
+    curvature.clear();
     double swing = 0;
-    std::vector<double> curvature;
     if (!x.empty()) {
         const auto [low, high] = std::minmax_element(x.begin(), x.end());
         swing = std::abs((double(*high) - *low) * eichFaktor);

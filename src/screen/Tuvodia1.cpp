@@ -2,6 +2,7 @@
 
 #include "screen/screenrenderer.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,7 @@ void TTuvodia::SetTimeScale(double secondsPerDiv)
 {
     screen.SetTimeScale(secondsPerDiv);
     UpdateGeometry();
+    changed = true;
 }
 
 void TTuvodia::SetXOffset(double f)
@@ -91,19 +93,53 @@ QImage TTuvodia::DesignedPicture()
 
 void TTuvodia::FormPaint()
 {
-    QPainter(this).drawImage(0, 0, CurrentPicture());
+    changed = false;
+    if (QImage *store = WindowImage()) {
+        DrawScreen(*store, pictureFont);
+        return;
+    }
+    const QImage &image = CurrentPicture();
+    // The picture has the window's own pixels. Drawn one to one in them, it is copied; drawn
+    // in window pixels, a fractional ratio makes the painter resample it, at ten times the
+    // cost. The view of the picture without a ratio shares its pixels.
+    QPainter painter(this);
+    const qreal ratio = image.devicePixelRatio();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.drawImage(0, 0, QImage(image.constBits(), image.width(), image.height(),
+                                   image.bytesPerLine(), image.format()));
+}
+
+QImage *TTuvodia::WindowImage()
+{
+    if (!isWindow() || !backingStore()) return nullptr;
+    // A paint for grab() or render() goes elsewhere than the backing store.
+    QPoint offset;
+    QPaintDevice *device = redirected(&offset);
+    if (!device || device != backingStore()->paintDevice() || !offset.isNull() ||
+        device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format f = image->format();
+    const bool is32Bit = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    const qreal ratio = devicePixelRatio();
+    if (!is32Bit || image->devicePixelRatio() != ratio ||
+        image->size() != (QSizeF(size()) * ratio).toSize())
+        return nullptr;
+    return image;
 }
 
 void TTuvodia::FormMouseDown(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     screen.MouseDown(event->button(), p.x(), p.y());
+    changed = true;
 }
 
 void TTuvodia::FormMouseMove(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     screen.MouseMove(event->buttons(), p.x(), p.y());
+    changed = true;
 }
 
 // Cursors and readouts stay until the right button or a change of magnification clears them.

@@ -9,7 +9,8 @@
 
 // The separate screen window: a tool window with a thin caption and no caption buttons that
 // shows the oscilloscope picture, follows its own size and measures with the mouse. Every
-// paint renders the off-screen Picture and copies it to the window in one piece.
+// paint renders the picture straight into the window's backing store where that is an image
+// of the picture's pixels, or else renders the off-screen Picture and copies it there.
 class TTuvodia : public QWidget
 {
     Q_OBJECT
@@ -22,19 +23,41 @@ class TTuvodia : public QWidget
     void SetTimeScale(double secondsPerDiv);
     void SetXOffset(double f);
     void SetMagnify(bool on);
-    void ShowVoltAtCursor(bool on) { screen.ShowVoltAtCursor(on); }
-    void ShowFreqAtCursor(bool on) { screen.ShowFreqAtCursor(on); }
-    void ShowSettings(bool on) { screen.ShowSettings(on); }
+    void ShowVoltAtCursor(bool on)
+    {
+        screen.ShowVoltAtCursor(on);
+        changed = true;
+    }
+    void ShowFreqAtCursor(bool on)
+    {
+        screen.ShowFreqAtCursor(on);
+        changed = true;
+    }
+    void ShowSettings(bool on)
+    {
+        screen.ShowSettings(on);
+        changed = true;
+    }
     void Illum(bool on);
     void SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1, double vdiv2,
                   bool trigCha1, bool slopePositive, double trigLevel, double trigTime)
     {
-        screen.SetScale(show1, show2, pos1, pos2, vdiv1, vdiv2, trigCha1, slopePositive, trigLevel,
-                        trigTime);
+        if (screen.SetScale(show1, show2, pos1, pos2, vdiv1, vdiv2, trigCha1, slopePositive,
+                            trigLevel, trigTime))
+            changed = true;
     }
     int SetTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const Tsamplemem &time)
     {
+        changed = true;
         return screen.SetTraces(ch1, ch2, time);
+    }
+    // Repaints at once when anything the operations above set has changed since the last
+    // paint: a pass that brings neither traces nor another scale leaves the picture as it is.
+    // At once, as the pass is the screen's clock: a deferred update would cost another turn
+    // of the event loop.
+    void RepaintIfChanged()
+    {
+        if (changed) repaint();
     }
 
     // Renders the picture into any image (the printout uses its own) with the family of
@@ -49,9 +72,9 @@ class TTuvodia : public QWidget
         return SaveScreenAsText(screen.State(), fileName, separator, reason);
     }
 
-    // The picture as last painted, at the density of the window's screen, and the font it is
-    // drawn with.
-    const QImage &Picture() const { return picture; }
+    // The picture at the density of the window's screen, drawn from the present state (as
+    // last painted, unless something changed since), and the font it is drawn with.
+    const QImage &Picture() { return CurrentPicture(); }
     // The picture drawn afresh from the present state: after a resize or new traces the next
     // paint would show this, not what Picture() still holds.
     const QImage &CurrentPicture();
@@ -76,8 +99,13 @@ class TTuvodia : public QWidget
 
   private:
     void FitPicture();
+    // While painting: the window's backing store where it is a 32-bit image with exactly the
+    // picture's pixels, so that the picture can be drawn into it instead of copied there (8 MB
+    // a screen at full HD); otherwise null.
+    QImage *WindowImage();
 
     ScreenModel screen;
+    bool changed = true;
     QImage picture;
     QFont pictureFont;
 };

@@ -32,16 +32,35 @@ QImage LampPicture(const char *name)
 
 } // namespace
 
+// The timer wakes the program ten times a second; it runs only while a lamp blinks on an
+// owner, since steady lamps and lamps without an owner have nothing to do on its ticks.
+void TblinkBitmap::FitTimerToLamps()
+{
+    const auto &list = BlinkList();
+    if (list.empty()) {
+        delete blinkTimer;
+        blinkTimer = nullptr;
+        return;
+    }
+    if (!blinkTimer) {
+        blinkTimer = new QTimer;
+        QObject::connect(blinkTimer, &QTimer::timeout, &TblinkBitmap::BlinkTimerProc);
+    }
+    const bool blinking = std::any_of(list.begin(), list.end(), [](const TblinkBitmap *lamp) {
+        return lamp->mode == bitmapBlink && lamp->canvas;
+    });
+    if (!blinking)
+        blinkTimer->stop();
+    else if (!blinkTimer->isActive())
+        blinkTimer->start(100);
+}
+
 TblinkBitmap::TblinkBitmap(QWidget *owner)
     : QWidget(owner), picture0(LampPicture("BPOFF")), picture1(LampPicture("BPON"))
 {
     AttachAt(x(), y(), bitmapBlink, picture0, picture1);
     BlinkList().push_back(this);
-    if (BlinkList().size() == 1) {
-        blinkTimer = new QTimer;
-        QObject::connect(blinkTimer, &QTimer::timeout, &TblinkBitmap::BlinkTimerProc);
-        blinkTimer->start(100);
-    }
+    FitTimerToLamps();
     // A lamp only shows; clicks go to whatever lies beneath it.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (owner) show();
@@ -51,10 +70,7 @@ TblinkBitmap::~TblinkBitmap()
 {
     auto &list = BlinkList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    if (list.empty()) {
-        delete blinkTimer;
-        blinkTimer = nullptr;
-    }
+    FitTimerToLamps();
 }
 
 void TblinkBitmap::AttachAt(int left, int top, TblinkModes newMode, const QImage &first,
@@ -67,6 +83,7 @@ void TblinkBitmap::AttachAt(int left, int top, TblinkModes newMode, const QImage
     picture1 = second;
     resize(picture1.size());
     mode = newMode;
+    FitTimerToLamps();
 }
 
 void TblinkBitmap::SetBlinkBitmap0(const QImage &picture)
@@ -120,7 +137,8 @@ void TblinkBitmap::DrawNow()
 
 void TblinkBitmap::Show(int which)
 {
-    if (!canvas) return;
+    // Repainting the same picture would cost the owner a repaint of the lamp's area for nothing.
+    if (!canvas || which == shown) return;
     shown = which;
     update();
 }

@@ -7,9 +7,10 @@
 enum TblinkModes { bitmap0, bitmap1, bitmapBlink };
 
 // A small indicator lamp on its owner: shows its first picture, its second, or alternates
-// between them. All lamps share one 100 ms timer, which exists while any lamp lives; each
-// tick counts BlinkTicks and lets every lamp decide what to show. A blinking lamp switches
-// its picture on the ticks that are multiples of Blinkzeit / 100.
+// between them. All lamps share one 100 ms timer, which runs while any lamp on an owner blinks;
+// each tick counts BlinkTicks and lets every lamp decide what to show. A blinking lamp switches
+// its picture on the ticks that are multiples of Blinkzeit / 100. A lamp repaints only when its
+// picture changes.
 class TblinkBitmap : public QWidget
 {
     Q_OBJECT
@@ -56,6 +57,9 @@ class TblinkBitmap : public QWidget
 
   private:
     void Show(int which);
+    // Runs the shared timer while a lamp blinks, stops it otherwise, and deletes it with the
+    // last lamp.
+    static void FitTimerToLamps();
 
     QWidget *canvas = nullptr;
     int32_t phase = 0;     // 1 shows the first picture, 2 the second, 0 before the first switch

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 void ScreenModel::SetTimeScale(double secondsPerDiv)
@@ -38,10 +39,15 @@ void ScreenModel::Illum(bool on)
     s.background = on ? ScreenColors::Aqua : ScreenColors::Teal;
 }
 
-void ScreenModel::SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1,
+bool ScreenModel::SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1,
                            double vdiv2, bool trigCha1, bool slopePositive, double trigLevel,
                            double trigTime)
 {
+    const auto scale = [this] {
+        return std::tuple(s.show1, s.show2, s.PosTerm1, s.PosTerm2, s.vdiv1, s.vdiv2, s.trigCha1,
+                          s.trigSlopeP, s.TrigLevel, s.TrigTime);
+    };
+    const auto before = scale();
     s.show1 = show1;
     s.show2 = show2 && !s.XYMode;
     s.PosTerm1 = 1 - pos1;
@@ -52,6 +58,7 @@ void ScreenModel::SetScale(bool show1, bool show2, float pos1, float pos2, doubl
     s.trigSlopeP = slopePositive;
     s.TrigLevel = trigLevel;
     s.TrigTime = trigTime;
+    return scale() != before;
 }
 
 void ScreenModel::UpdateGeometry(int width, int height)
@@ -61,31 +68,42 @@ void ScreenModel::UpdateGeometry(int width, int height)
 
 int ScreenModel::SetTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const Tsamplemem &time)
 {
-    s.ch1.reset();
-    s.ch2.reset();
-    s.time.reset();
-    std::unique_ptr<Tsamplemem> c1, c2, t;
-    try {
-        c1 = Tsamplemem::CreateCopy(ch1);
-        c2 = Tsamplemem::CreateCopy(ch2);
-        t = Tsamplemem::CreateCopy(time);
-    } catch (const std::exception &) {
-        return 1;
+    const auto sameCount = [](const std::unique_ptr<Tsamplemem> &held, const Tsamplemem &given) {
+        return held && held->Count() == given.Count();
+    };
+    // A running screen hands over traces of the same lengths each pass: copied into the ones
+    // held, they cost no allocation.
+    if (sameCount(s.ch1, ch1) && sameCount(s.ch2, ch2) && sameCount(s.time, time)) {
+        s.ch1->CopyFrom(ch1);
+        s.ch2->CopyFrom(ch2);
+        s.time->CopyFrom(time);
+    } else {
+        s.ch1.reset();
+        s.ch2.reset();
+        s.time.reset();
+        std::unique_ptr<Tsamplemem> c1, c2, t;
+        try {
+            c1 = Tsamplemem::CreateCopy(ch1);
+            c2 = Tsamplemem::CreateCopy(ch2);
+            t = Tsamplemem::CreateCopy(time);
+        } catch (const std::exception &) {
+            return 1;
+        }
+        if (!c1 || !c2 || !t) return 1;
+        s.ch1 = std::move(c1);
+        s.ch2 = std::move(c2);
+        s.time = std::move(t);
     }
-    if (!c1 || !c2 || !t) return 1;
 
-    s.LastIndex = t->Count() - 1;
+    s.LastIndex = s.time->Count() - 1;
     if (s.XYMode) {
         // Channel 2 drives the horizontal axis: after the 20 µs/div step (the one next to
         // X-Y) a value v lands (v + PosTerm2) picture widths from the left edge.
-        t->CopyFrom(*c2);
-        t->Scale(0.2, s.PosTerm2 / 5.0);
-        c2->Fill(0);
+        s.time->CopyFrom(*s.ch2);
+        s.time->Scale(0.2, s.PosTerm2 / 5.0);
+        s.ch2->Fill(0);
         s.show2 = false;
     }
-    s.ch1 = std::move(c1);
-    s.ch2 = std::move(c2);
-    s.time = std::move(t);
     return 0;
 }
 

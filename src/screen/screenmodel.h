@@ -24,7 +24,8 @@ class ScreenModel
     void ShowFreqAtCursor(bool on) { s.freqAtCursor = on; }
     void ShowSettings(bool on) { s.settingsInScreen = on; }
     void Illum(bool on);
-    void SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1, double vdiv2,
+    // Whether anything the picture shows changed.
+    bool SetScale(bool show1, bool show2, float pos1, float pos2, double vdiv1, double vdiv2,
                   bool trigCha1, bool slopePositive, double trigLevel, double trigTime);
     // Scales for a picture of the given size (HScale only while the range is not empty).
     void UpdateGeometry(int width, int height);

@@ -218,8 +218,12 @@ void TSoundEngine::BlockDone(WAVEHDR *header)
 {
     FLastBlockTime = double(timeGetTime());
     TakeInBlock(header);
-    if (FTarget)
-        QCoreApplication::postEvent(FTarget, new TCaptureDoneEvent(FLastBlockTime, FRingIndex));
+    // Sent, not posted: this already runs in the event loop, and a posted notice would cost
+    // the program another turn of it for every block.
+    if (FTarget) {
+        TCaptureDoneEvent done(FLastBlockTime, FRingIndex);
+        QCoreApplication::sendEvent(FTarget, &done);
+    }
 }
 
 void TSoundEngine::TakeInBlock(WAVEHDR *header)

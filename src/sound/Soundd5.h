@@ -24,7 +24,7 @@ class TSoundEngine;
 inline constexpr unsigned WM_USER = 0x400;
 inline constexpr unsigned WM_CAPTUREDONE = WM_USER + 19;
 
-// Posted to the target of StartCapture after each block has been taken into the history.
+// Sent to the target of StartCapture after each block has been taken into the history.
 class TCaptureDoneEvent : public QEvent
 {
   public:

@@ -82,6 +82,7 @@ TEST_F(Pass, CutsOneScreenAtTheTrigger)
     for (int d = 0; d < kScreen; ++d)
         EXPECT_FLOAT_EQ(screen.time[d], static_cast<float>((d - kShift) * 1000 / kRate));
     EXPECT_TRUE(panel.lamps[Lamp::trigLed]);
+    EXPECT_EQ(panel.lampSets[Lamp::trigLed], 1) << "a lamp set twice a pass may flicker";
 
     const ScaleCall &s = screen.scale;
     EXPECT_TRUE(s.show1 && s.show2 && s.triggCha1 && s.slopeP);

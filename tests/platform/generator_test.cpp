@@ -2,6 +2,7 @@
 // phase continuity across blocks, and the recording source and level.
 #include "platform/sim/generatorbackend.h"
 #include "platform/sim/generatorinput.h"
+#include "platform/sim/signalgenerator.h"
 #include "wavetestsupport.h"
 
 #include <cmath>
@@ -194,6 +195,48 @@ TEST_F(Generator, SourceAndLevelShapeTheSignal)
     EXPECT_NEAR(lineMax, 0.25, 1 / 127.0);
     EXPECT_NEAR(micMax, 0.1, 1 / 127.0);
     EXPECT_EQ(collector.blocks[2].bytes, std::string(1600, static_cast<char>(128)));
+}
+
+// The device copies one period of frames; the bytes must be those computed frame by frame,
+// however a recording runs on: far from frame 0, across period ends, after a change of level
+// or source, at a rate whose period is too long to keep.
+TEST(FramePattern, GivesTheBytesOfTheFramesItStandsFor)
+{
+    struct Case
+    {
+        int source;
+        double level;
+        uint32_t rate;
+        unsigned bits;
+        uint64_t first;
+        size_t count;
+    };
+    const Case cases[] = {
+        {GeneratorInput::Line, 1.0, 96000, 16, 0, 1000},
+        {GeneratorInput::Line, 1.0, 96000, 16, 1'000'000'000'007, 2000},
+        {GeneratorInput::Line, 0.3, 96000, 16, 1'000'000'000'007, 2000},
+        {GeneratorInput::Microphone, 0.7, 44100, 8, 123'457, 5000},
+        {GeneratorInput::Line, 0.7, 44100, 32, 99, 4000},
+        {GeneratorInput::Line, 1.0, 96001, 16, 500'000, 3000},
+        {GeneratorInput::CD, 1.0, 48000, 16, 17, 100},
+    };
+    GeneratorInput input;
+    wave::FramePattern pattern; // one for all cases: each must notice what changed
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source << " " << c.level << " " << c.rate << " Hz "
+                                        << c.bits << " bits from " << c.first);
+        input.setSource(c.source);
+        input.setLevel(c.source, c.level);
+        const size_t bytes = c.count * 2 * (c.bits / 8);
+        std::string expected(bytes, '\0'), copied(bytes, '\0');
+        wave::GenerateFrames(input, c.first, c.count, c.rate, c.bits, expected.data());
+        // In two calls, as ticks come, the second continuing where the first ended.
+        const size_t part = c.count / 3;
+        pattern.Generate(input, c.first, part, c.rate, c.bits, copied.data());
+        pattern.Generate(input, c.first + part, c.count - part, c.rate, c.bits,
+                         copied.data() + part * 2 * (c.bits / 8));
+        EXPECT_EQ(copied, expected);
+    }
 }
 
 TEST_F(Generator, OneRecordingAtATimeAndOnlySensibleRates)

@@ -1,7 +1,10 @@
 // Indicator lamps: the shared tick, the blink phases, the steady modes and the shared timer.
-// Ticks are driven by hand; the timer only has to exist while a lamp does.
+// Ticks are driven by hand; the timer only has to run while a lamp blinks.
 #include "screen/blinkbm.h"
+#include "support/paintcounter.h"
 
+#include <QCoreApplication>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -98,19 +101,48 @@ TEST(BlinkLamp, WithoutAnOwnerNothingIsShown)
     EXPECT_NE(lamp.pos(), QPoint(40, 30));
 }
 
-TEST(BlinkLamp, SharedTimerLivesExactlyWhileALampDoes)
+TEST(BlinkLamp, SharedTimerRunsOnlyWhileALampBlinks)
 {
     ASSERT_FALSE(TblinkBitmap::TimerRunning());
     QWidget owner;
-    auto first = std::make_unique<TblinkBitmap>(&owner);
+    auto first = std::make_unique<TblinkBitmap>(&owner); // lamps start blinking
     EXPECT_TRUE(TblinkBitmap::TimerRunning());
     auto second = std::make_unique<TblinkBitmap>(&owner);
-    first.reset();
+    first->SetBMode(bitmap1);
+    EXPECT_TRUE(TblinkBitmap::TimerRunning());
+    second->SetBMode(bitmap0);
+    EXPECT_FALSE(TblinkBitmap::TimerRunning()) << "steady lamps need no ticks";
+    second->SetBMode(bitmapBlink);
     EXPECT_TRUE(TblinkBitmap::TimerRunning());
     second.reset();
     EXPECT_FALSE(TblinkBitmap::TimerRunning());
+    TblinkBitmap ownerless(nullptr);
+    EXPECT_FALSE(TblinkBitmap::TimerRunning()) << "a lamp without an owner shows nothing";
+    first.reset();
     TblinkBitmap again(&owner);
     EXPECT_TRUE(TblinkBitmap::TimerRunning());
+}
+
+TEST(BlinkLamp, RepaintsOnlyWhenItsPictureChanges)
+{
+    QWidget owner;
+    owner.resize(100, 100);
+    TblinkBitmap lamp(&owner);
+    lamp.SetBMode(bitmap1);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QCoreApplication::processEvents();
+    PaintCounter paints(&lamp);
+
+    for (int tick = 0; tick < 12; ++tick)
+        TblinkBitmap::BlinkTimerProc();
+    lamp.SetBlinkzeit(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0) << "a steady lamp repainted on the shared ticks";
+
+    lamp.SetBMode(bitmap0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 1);
 }
 
 } // namespace

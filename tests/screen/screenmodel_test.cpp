@@ -35,6 +35,16 @@ TEST(ScreenTraces, XYModeMakesChannelTwoTheHorizontalAxis)
     EXPECT_EQ(time->Read(2), 2.0f);
     // X-Y mode keeps the horizontal range of the last timebase.
     EXPECT_EQ(s.XRight, 10.0);
+
+    // The next screen of the same length goes into the held traces, transformed alike.
+    const float *held = s.time->Data();
+    ASSERT_EQ(screen.SetTraces(*Samples({0.4f, 0.5f, 0.6f}), *Samples({1.0f, 0.0f, -0.5f}), *time),
+              0);
+    EXPECT_EQ(s.time->Data(), held);
+    EXPECT_FLOAT_EQ(s.time->Read(0), 0.35f);
+    EXPECT_FLOAT_EQ(s.time->Read(2), 0.05f);
+    EXPECT_EQ(s.ch2->Read(0), 0.0f);
+    EXPECT_EQ(s.ch1->Read(2), 0.6f);
 }
 
 TEST(ScreenTraces, FailedCopiesLeaveTheScreenWithoutTraces)

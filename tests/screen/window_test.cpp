@@ -1,8 +1,15 @@
-// The screen window driven with Qt Test: its kind of window, the picture it paints and a
-// measurement by mouse drag.
+// The screen window driven with Qt Test: its kind of window, the picture it paints, when it
+// repaints, and a measurement by mouse drag.
 #include "windowfixture.h"
 
 #include "screen/Tuvodia1.h"
+#include "support/paintcounter.h"
+
+#include <QCoreApplication>
+#include <QScreen>
+#include <cmath>
+#include <functional>
+#include <utility>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,6 +74,57 @@ TEST(ScreenWindow, LeftDragMeasuresAndRightClickClears)
     EXPECT_TRUE(window.State().TimeText.isEmpty());
     window.grab();
     EXPECT_NE(window.Picture().pixel(100, 10), qRgb(0, 0, 0));
+}
+
+// Each pass asks for a repaint; one that brought nothing new must not cost a picture, and
+// each kind of change must still bring one.
+TEST(ScreenWindow, RepaintsAPassOnlyWhenSomethingChanged)
+{
+    TTuvodia window;
+    ASSERT_TRUE(ShowForMeasuring(window));
+    const auto samples = Tsamplemem::Create(50);
+    double voltsPerDiv = 0.01; // what the pass brings
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"traces", [&] { window.SetTraces(*samples, *samples, *samples); }},
+        {"scale", [&] { voltsPerDiv *= 2; }},
+        {"settings text", [&] { window.ShowSettings(true); }},
+        {"timebase", [&] { window.SetTimeScale(2e-3); }},
+        {"measurement", [&] { DragLeft(window, QPoint(100, 100), QPoint(150, 160)); }},
+    };
+    for (const auto &[what, change] : changes) {
+        SCOPED_TRACE(what);
+        QCoreApplication::processEvents();
+        PaintCounter paints(&window);
+        const auto pass = [&] {
+            window.SetScale(true, true, 0.5f, 0.5f, voltsPerDiv, 1.0, true, true, 0.5, 0);
+            window.RepaintIfChanged();
+            QCoreApplication::processEvents();
+        };
+        change();
+        pass();
+        EXPECT_EQ(paints.count, 1);
+        pass(); // the same scale, no traces
+        EXPECT_EQ(paints.count, 1);
+    }
+}
+
+// What the window system shows is the picture, whether it was drawn straight into the
+// window's backing store or copied there.
+TEST(ScreenWindow, TheWindowSystemShowsThePicture)
+{
+    TTuvodia window;
+    ASSERT_TRUE(ShowForMeasuring(window));
+    const auto wave = Tsamplemem::Create(400);
+    const auto time = Tsamplemem::Create(400);
+    for (int i = 0; i < 400; ++i) {
+        wave->Write(i, 0.3f * float(std::sin(i / 20.0)));
+        time->Write(i, i * 0.025f);
+    }
+    window.SetTraces(*wave, *wave, *time);
+    window.RepaintIfChanged();
+    const QImage shown = window.QWidget::screen()->grabWindow(window.winId()).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              window.Picture().convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -194,15 +195,18 @@ TEST(CaptureHistory, BlockMovesTheHistoryForwardByItsLength)
 {
     auto history = TCaptureHistory::Create();
     ASSERT_TRUE(history);
-    const std::uint8_t *d = history->Data();
-    EXPECT_EQ(std::vector<std::uint8_t>(d, d + TCaptureHistory::Size),
-              std::vector<std::uint8_t>(TCaptureHistory::Size, 0));
+    const auto all = [&] {
+        return std::vector<std::uint8_t>(history->Data(),
+                                         history->Data() + TCaptureHistory::Size);
+    };
+    EXPECT_EQ(all(), std::vector<std::uint8_t>(TCaptureHistory::Size, 0));
 
     const std::vector<std::uint8_t> first = {1, 2, 3, 4, 5};
     history->Append(first.data(), first.size());
     const std::vector<std::uint8_t> block(4096, 9);
     history->Append(block.data(), block.size());
     const std::size_t end = TCaptureHistory::Size;
+    const std::uint8_t *d = history->Data();
     EXPECT_EQ(d[end - 4096 - 1], 5); // the byte that was last is now k positions before the end
     EXPECT_EQ(d[end - 4096 - 5], 1);
     EXPECT_EQ(d[end - 4096 - 6], 0);
@@ -213,6 +217,32 @@ TEST(CaptureHistory, BlockMovesTheHistoryForwardByItsLength)
     for (std::size_t i = 0; i < huge.size(); ++i)
         huge[i] = std::uint8_t(i);
     history->Append(huge.data(), huge.size());
+    d = history->Data();
     EXPECT_EQ(d[0], 3);
     EXPECT_EQ(d[end - 1], std::uint8_t(huge.size() - 1));
+}
+
+// Blocks of many lengths, enough to fill the history many times over: after each, the history
+// is the newest Size bytes of everything appended, as a plain shifting copy keeps them.
+TEST(CaptureHistory, HoldsTheNewestBytesAfterEveryBlock)
+{
+    auto history = TCaptureHistory::Create();
+    ASSERT_TRUE(history);
+    std::vector<std::uint8_t> expected(TCaptureHistory::Size, 0);
+    std::uint32_t x = 7;
+    const std::size_t lengths[] = {1, 4096, 3, 65536, 4095, 9600, 100000, 4096, 17};
+    for (int round = 0; round < 20; ++round) {
+        for (const std::size_t k : lengths) {
+            std::vector<std::uint8_t> block(k);
+            for (auto &b : block) {
+                x = x * 1103515245u + 12345u;
+                b = std::uint8_t(x >> 16);
+            }
+            history->Append(block.data(), k);
+            expected.erase(expected.begin(), expected.begin() + std::ptrdiff_t(k));
+            expected.insert(expected.end(), block.begin(), block.end());
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), history->Data()))
+                << "round " << round << ", block of " << k;
+        }
+    }
 }

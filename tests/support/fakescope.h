@@ -29,7 +29,11 @@ class FakePanel : public ScopePanel
         ++trackMoves;
     }
     void SetButtonOn(ToggleButton button, bool on) override { buttons[button] = on; }
-    void SetLamp(Lamp lamp, bool lit) override { lamps[lamp] = lit; }
+    void SetLamp(Lamp lamp, bool lit) override
+    {
+        lamps[lamp] = lit;
+        ++lampSets[lamp];
+    }
     void UpdateStatusPanels() override { ++statusPanelUpdates; }
     void InputDeviceBack() override { ++deviceBackCalls; }
     bool RunCalibrationDialog(double &mVrms) override
@@ -53,6 +57,7 @@ class FakePanel : public ScopePanel
     int trackMoves = 0;
     std::map<ToggleButton, bool> buttons;
     std::map<Lamp, bool> lamps;
+    std::map<Lamp, int> lampSets; // calls, whatever they set
     int statusPanelUpdates = 0;
     int deviceBackCalls = 0;
     std::optional<double> calibrationAnswer; // none: the user cancels

@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t MinRate = 1000;
 constexpr uint32_t MaxRate = 384000;
+// Ticks when no buffer's end can be foreseen: one whose room holds less than a frame.
 constexpr int TickMs = 10;
 constexpr uint64_t BacklogMs = 500;
 
@@ -29,6 +30,9 @@ int64_t steadyMicroseconds()
 // Frame n is due when the clock has run n / rate seconds while recording. Frames due while no
 // buffer has room wait, as in a sound card's buffer, for up to BacklogMs; older ones are
 // dropped and counted as an overrun, so the signal stays locked to the clock like a real input.
+// The device wakes when the oldest queued buffer will be full, as a sound card's period ends:
+// frames written earlier reach nobody before the buffer completes, and each wake-up costs the
+// program a turn of its event loop.
 class GeneratorBackend::Stream : public CaptureStream
 {
   public:
@@ -37,7 +41,7 @@ class GeneratorBackend::Stream : public CaptureStream
           frameBytes_(format.nBlockAlign)
     {
         timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(TickMs);
+        timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this] { owner_.tick(); });
     }
     ~Stream() override { owner_.open_ = nullptr; }
@@ -48,7 +52,7 @@ class GeneratorBackend::Stream : public CaptureStream
             running_ = true;
             startedAt_ = owner_.clock_();
             framesBefore_ = next_;
-            timer_.start();
+            tick();
         }
         return MMSYSERR_NOERROR;
     }
@@ -79,15 +83,34 @@ class GeneratorBackend::Stream : public CaptureStream
             CaptureSink::Space room = sink_.space();
             size_t frames = std::min<uint64_t>(room.size / frameBytes_, due - next_);
             if (frames == 0) break;
-            GenerateFrames(owner_.input_, next_, frames, rate_, bits_, room.data);
+            pattern_.Generate(owner_.input_, next_, frames, rate_, bits_, room.data);
             next_ += frames;
             sink_.commit(frames * frameBytes_);
         }
+        WakeWhenBufferFull();
     }
 
     unsigned overruns() const override { return overruns_; }
 
   private:
+    // Called after every frame due was written, as far as buffers had room. Without a queued
+    // buffer there is nothing to wake for: bufferQueued ticks again.
+    void WakeWhenBufferFull()
+    {
+        const CaptureSink::Space space = sink_.space();
+        if (space.data == nullptr) {
+            timer_.stop();
+            return;
+        }
+        const uint64_t frames = space.size / frameBytes_;
+        if (frames == 0) {
+            timer_.start(TickMs);
+            return;
+        }
+        const uint64_t ms = (frames * 1000 + rate_ - 1) / rate_;
+        timer_.start(int(std::min<uint64_t>(ms, BacklogMs)));
+    }
+
     void halt()
     {
         running_ = false;
@@ -100,6 +123,7 @@ class GeneratorBackend::Stream : public CaptureStream
     const unsigned bits_;
     const unsigned frameBytes_;
     QTimer timer_;
+    FramePattern pattern_;
     bool running_ = false;
     int64_t startedAt_ = 0;
     uint64_t framesBefore_ = 0; // frames recorded before the last start

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <numeric>
 
 namespace wave {
 
@@ -44,6 +45,28 @@ void put(char *out, unsigned bits, double x)
     }
 }
 
+// Frames in one period of a tone: its phase depends on n * hz modulo the rate only.
+uint64_t TonePeriod(uint32_t hz, uint32_t rate)
+{
+    return rate / std::gcd(rate, hz);
+}
+
+// The frames after which a source's signal repeats.
+uint64_t SourcePeriod(int source, uint32_t rate)
+{
+    switch (source) {
+    case GeneratorInput::Line:
+        return std::lcm(TonePeriod(1000, rate), TonePeriod(250, rate));
+    case GeneratorInput::Microphone:
+        return TonePeriod(440, rate);
+    default:
+        return 1;
+    }
+}
+
+// Longer periods (rates with few common factors with the tones) are computed frame by frame.
+constexpr uint64_t MaxPatternFrames = 1 << 15;
+
 } // namespace
 
 StereoValue GeneratorValue(const GeneratorInput &input, uint64_t n, uint32_t rate)
@@ -72,6 +95,36 @@ void GenerateFrames(const GeneratorInput &input, uint64_t first, size_t count, u
         put(out, bits, v.left);
         put(out + step, bits, v.right);
         out += 2 * step;
+    }
+}
+
+void FramePattern::Generate(const GeneratorInput &input, uint64_t first, size_t count,
+                            uint32_t rate, unsigned bits, char *out)
+{
+    const int source = input.source();
+    const double level = input.level(source);
+    if (source != source_ || level != level_ || rate != rate_ || bits != bits_) {
+        source_ = source;
+        level_ = level;
+        rate_ = rate;
+        bits_ = bits;
+        const uint64_t period = SourcePeriod(source, rate);
+        period_ = period <= MaxPatternFrames ? period : 0;
+        bytes_.resize(period_ * 2 * (bits / 8));
+        if (period_ != 0) GenerateFrames(input, 0, period_, rate, bits, bytes_.data());
+    }
+    if (period_ == 0) {
+        GenerateFrames(input, first, count, rate, bits, out);
+        return;
+    }
+    const size_t frameBytes = 2 * (bits / 8);
+    uint64_t at = first % period_;
+    while (count > 0) {
+        const size_t frames = std::min<uint64_t>(count, period_ - at);
+        std::memcpy(out, bytes_.data() + at * frameBytes, frames * frameBytes);
+        out += frames * frameBytes;
+        count -= frames;
+        at = 0;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class GeneratorInput;
 
@@ -21,5 +22,23 @@ StereoValue GeneratorValue(const GeneratorInput &input, uint64_t n, uint32_t rat
 // (8 unsigned, 16 signed, 32 a signed 24-bit value in the upper bits), little-endian.
 void GenerateFrames(const GeneratorInput &input, uint64_t first, size_t count, uint32_t rate,
                     unsigned bits, char *out);
+
+// GenerateFrames for a recording that runs on: the frames of one period of the selected
+// source's signal, encoded once for its level, are copied instead of computed anew. The bytes
+// are those of GenerateFrames; a period too long to keep is computed frame by frame.
+class FramePattern
+{
+  public:
+    void Generate(const GeneratorInput &input, uint64_t first, size_t count, uint32_t rate,
+                  unsigned bits, char *out);
+
+  private:
+    int source_ = -1;
+    double level_ = 0;
+    uint32_t rate_ = 0;
+    unsigned bits_ = 0;
+    uint64_t period_ = 0; // frames; 0 when too long to keep
+    std::vector<char> bytes_;
+};
 
 } // namespace wave
