@@ -37,16 +37,6 @@ namespace {
 constexpr double WarmUpSeconds = 5;
 constexpr double MeasureSeconds = 20;
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "program_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // utime + stime of the process in seconds, from /proc/self/stat.
 double CpuSeconds()
 {
@@ -163,7 +153,6 @@ QString WriteSettings(const QTemporaryDir &dir, const QString &device, bool long
 
 void BM_ProgramAt96kHz(benchmark::State &state)
 {
-    App();
     const bool noise = state.range(1) != 0;
     auto noiseDevice = std::make_shared<wave::ScriptedBackend>(
         std::vector<wave::ScriptedBackend::Device>{{"Noise"}});
@@ -217,7 +206,6 @@ BENCHMARK(BM_ProgramAt96kHz)
 // each shown as it comes. The scope's screen stays docked at its default timebase.
 void BM_ProgramWithSpectrum(benchmark::State &state)
 {
-    App();
     const int64_t points = state.range(0);
     const int64_t rate = points / 4 * state.range(1);
     auto device = std::make_shared<wave::ScriptedBackend>(
@@ -284,3 +272,16 @@ BENCHMARK(BM_ProgramWithSpectrum)
     ->Unit(benchmark::kSecond);
 
 } // namespace
+
+// The application lives on main's stack: as a static it would outlive Qt's own globals and
+// crash the program at exit.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
