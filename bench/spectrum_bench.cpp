@@ -91,10 +91,13 @@ void BM_HighestPeak(benchmark::State& state)
         benchmark::DoNotOptimize(highestPeak(s.power, Rate / double(n), s.window, 0, Rate / 2));
 }
 
-// A new size's quick plan while a measured plan of a million points holds the planner: the
-// wait the user sees after changing the size (goal: a result within 100 ms).
+// A new size's quick plan while a measured plan of a million points holds the planner, as the
+// spectrum's planner prepares them: the wait the user sees after changing the size (goal: a
+// result within 100 ms).
 void BM_QuickPlanWhileMeasuring(benchmark::State& state)
 {
+    const std::size_t sizes[] = {32768};
+    prepareEstimatePlans(sizes);
     for (auto _ : state) {
         std::thread measuring([] { makeFftwTransform(1048576, PlanEffort::Measure); });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

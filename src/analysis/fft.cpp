@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <numbers>
 #include <stdexcept>
@@ -19,6 +20,43 @@ std::mutex& plannerMutex()
 {
     static std::mutex mutex;
     return mutex;
+}
+
+// Plans no longer used while the planner was busy; destroyed by the next holder of its lock.
+struct PlanGrave {
+    std::mutex mutex;
+    std::vector<fftw_plan> plans;
+};
+PlanGrave& grave()
+{
+    static PlanGrave g;
+    return g;
+}
+
+// Call with the planner's lock held.
+void buryPlans()
+{
+    std::vector<fftw_plan> plans;
+    {
+        std::lock_guard lock(grave().mutex);
+        plans.swap(grave().plans);
+    }
+    for (fftw_plan plan : plans)
+        fftw_destroy_plan(plan);
+}
+
+// A plan is destroyed at once unless a measurement holds the planner: then it waits, and the
+// caller does not.
+void destroyPlan(fftw_plan plan)
+{
+    std::unique_lock lock(plannerMutex(), std::try_to_lock);
+    if (!lock) {
+        std::lock_guard graveLock(grave().mutex);
+        grave().plans.push_back(plan);
+        return;
+    }
+    fftw_destroy_plan(plan);
+    buryPlans();
 }
 
 void checkSizes(std::size_t n, std::size_t inSize, std::size_t outSize)
@@ -45,24 +83,61 @@ FftwArray<T> allocate(std::size_t count)
     return array;
 }
 
+// Quick plans of each size, made once and shared: FFTW's new-array execution may run one plan
+// on several threads at once. Kept for the life of the process.
+class EstimatePlans {
+public:
+    fftw_plan get(std::size_t n)
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = plans_.find(n); found != plans_.end())
+            return found->second;
+        // Planned on arrays of their own: only the new-array execution is used, and an
+        // estimate does not touch the arrays.
+        const auto in = allocate<double>(n);
+        const auto out = allocate<fftw_complex>(n / 2 + 1);
+        std::lock_guard plannerLock(plannerMutex());
+        buryPlans();
+        const fftw_plan plan =
+            fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE);
+        if (!plan)
+            throw std::runtime_error("FFTW made no plan for " + std::to_string(n) + " points");
+        plans_.emplace(n, plan);
+        return plan;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::size_t, fftw_plan> plans_;
+};
+
+EstimatePlans& estimatePlans()
+{
+    static EstimatePlans plans;
+    return plans;
+}
+
 class FftwTransform final : public RealTransform {
 public:
     FftwTransform(std::size_t n, PlanEffort effort)
         : n_(n), in_(allocate<double>(n)), out_(allocate<fftw_complex>(n / 2 + 1))
     {
-        const unsigned flags = effort == PlanEffort::Measure ? FFTW_MEASURE : FFTW_ESTIMATE;
+        if (effort == PlanEffort::Estimate) {
+            plan_ = estimatePlans().get(n);
+            return;
+        }
         std::lock_guard lock(plannerMutex());
-        fftw_set_timelimit(effort == PlanEffort::Measure ? MeasureTimeLimitSeconds
-                                                         : FFTW_NO_TIMELIMIT);
-        plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(n), in_.get(), out_.get(), flags);
+        buryPlans();
+        plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(n), in_.get(), out_.get(), FFTW_MEASURE);
         if (!plan_)
             throw std::runtime_error("FFTW made no plan for " + std::to_string(n) + " points");
+        owned_ = true;
     }
 
     ~FftwTransform() override
     {
-        std::lock_guard lock(plannerMutex());
-        fftw_destroy_plan(plan_);
+        if (owned_)
+            destroyPlan(plan_);
     }
 
     FftwTransform(const FftwTransform&) = delete;
@@ -96,6 +171,7 @@ private:
     FftwArray<double> in_;
     FftwArray<fftw_complex> out_;
     fftw_plan plan_ = nullptr;
+    bool owned_ = false; // a measured plan of this transform's own, not a shared quick one
 };
 
 class DftTransform final : public RealTransform {
@@ -139,6 +215,14 @@ std::unique_ptr<RealTransform> makeFftwTransform(std::size_t n, PlanEffort effor
 {
     checkTransformSize(n);
     return std::make_unique<FftwTransform>(n, effort);
+}
+
+void prepareEstimatePlans(std::span<const std::size_t> sizes)
+{
+    for (const std::size_t n : sizes) {
+        checkTransformSize(n);
+        estimatePlans().get(n);
+    }
 }
 
 std::unique_ptr<RealTransform> makeDftTransform(std::size_t n)

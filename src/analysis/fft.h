@@ -10,12 +10,9 @@
 namespace analysis {
 
 // How long the FFT library may spend finding a fast plan: Estimate is at once, Measure times
-// candidate plans, so it belongs on a background thread.
+// candidate plans (seconds, for a million points a minute), so it belongs on a background
+// thread.
 enum class PlanEffort { Estimate, Measure };
-
-// Measuring holds the planner lock that every other plan waits for, so a new size's quick plan
-// would wait for it: measuring stops after this long with the fastest plan timed so far.
-inline constexpr double MeasureTimeLimitSeconds = 0.1;
 
 class RealTransform {
 public:
@@ -27,10 +24,15 @@ public:
     virtual void forward(std::span<const double> in, std::span<std::complex<double>> out) = 0;
 };
 
-// FFTW in double precision. Planning (and freeing a plan) holds one process-wide lock, as
-// FFTW's planner is not thread-safe; the transform itself runs without it. Throws
-// std::invalid_argument for n < 2 or odd n, std::runtime_error when FFTW makes no plan.
+// FFTW in double precision. Planning holds one process-wide lock, as FFTW's planner is not
+// thread-safe; the transform itself runs without it. Quick (Estimate) plans are made once per
+// size and shared, so a size prepared before does not wait for a measurement that holds the
+// lock; nor does freeing a transform. Throws std::invalid_argument for n < 2 or odd n,
+// std::runtime_error when FFTW makes no plan.
 std::unique_ptr<RealTransform> makeFftwTransform(std::size_t n, PlanEffort effort);
+
+// Makes the quick plans of these sizes now, ahead of any measurement (same errors).
+void prepareEstimatePlans(std::span<const std::size_t> sizes);
 
 // The plain O(n^2) DFT, as the reference the fast transform is tested against.
 std::unique_ptr<RealTransform> makeDftTransform(std::size_t n);

@@ -2,7 +2,24 @@
 
 #include "analysis/powerspectrum.h"
 
+#include "instrument/spectrumsettings.h"
+
+#include <exception>
 #include <new>
+#include <vector>
+
+namespace {
+
+std::vector<std::size_t> QuickPlanSizes()
+{
+    std::vector<std::size_t> sizes;
+    for (auto n = std::size_t(TSpectrumSettings::MinFftSize);
+         n <= std::size_t(TSpectrumSettings::MaxFftSize); n *= 2)
+        sizes.push_back(n);
+    return sizes;
+}
+
+} // namespace
 
 TSpectrumPlan::TSpectrumPlan(const TSpectrumConfig &c, analysis::PlanEffort e)
     : config(c), effort(e),
@@ -47,6 +64,7 @@ void TSpectrumPlanner::Request(const TSpectrumConfig &config)
 void TSpectrumPlanner::Run()
 {
     std::uint64_t done = 0;
+    bool quickPlansReady = false;
     for (;;) {
         TSpectrumConfig config;
         {
@@ -62,9 +80,16 @@ void TSpectrumPlanner::Run()
             config = config_;
         }
         try {
+            // Measuring holds FFTW's planner for seconds; the quick plans of every size are made
+            // first, so that a size chosen meanwhile is shown at once.
+            if (!quickPlansReady) {
+                analysis::prepareEstimatePlans(QuickPlanSizes());
+                quickPlansReady = true;
+            }
             ready_(std::make_unique<TSpectrumPlan>(config, analysis::PlanEffort::Measure));
-        } catch (const std::bad_alloc &) {
-            // The estimate plan in use goes on working; a measured one is only faster.
+        } catch (const std::exception &) {
+            // No memory or no plan: the estimate plan in use goes on working; a measured one is
+            // only faster.
         }
     }
 }

@@ -48,9 +48,10 @@ struct TSpectrumPlan
     std::shared_ptr<const analysis::WindowShape> shape;
 };
 
-// Makes measured plans on a thread of its own. Measuring holds FFTW's planner lock, which every
-// other plan waits for, and may take many seconds: a request is measured only once no newer
-// one has come for MeasureDelay, when the user has settled on a configuration.
+// Makes measured plans on a thread of its own. Measuring holds FFTW's planner lock and may take
+// a minute: a request is measured only once no newer one has come for MeasureDelay, when the
+// user has settled on a configuration, and the quick plans of every size are made before the
+// first measurement, so that no other size waits for it.
 class TSpectrumPlanner
 {
   public:
