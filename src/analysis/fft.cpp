@@ -27,10 +27,11 @@ struct PlanGrave {
     std::mutex mutex;
     std::vector<fftw_plan> plans;
 };
+// Never destroyed, as the plans in it may outlive every other object (see estimatePlans).
 PlanGrave& grave()
 {
-    static PlanGrave g;
-    return g;
+    static auto* g = new PlanGrave;
+    return *g;
 }
 
 // Call with the planner's lock held.
@@ -111,10 +112,12 @@ private:
     std::map<std::size_t, fftw_plan> plans_;
 };
 
+// Never destroyed: the plans stay reachable until the process ends, and no destructor at exit
+// has to reach FFTW or the planner's lock after they are gone.
 EstimatePlans& estimatePlans()
 {
-    static EstimatePlans plans;
-    return plans;
+    static auto* plans = new EstimatePlans;
+    return *plans;
 }
 
 class FftwTransform final : public RealTransform {

@@ -16,8 +16,8 @@ TSpectrumWorker::TSpectrumWorker(std::function<void()> resultReady)
           wake_.notify_one();
       })
 {
-    // Version 0 is the worker's own before its first configuration.
-    shared_.configVersion = 1;
+    // Version 0 is the worker's own before its first configuration: nothing is planned until
+    // then, so a spectrum that is never opened costs no plan, no memory and no measurement.
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -35,7 +35,7 @@ void TSpectrumWorker::Configure(const TSpectrumConfig &config)
 {
     {
         const std::lock_guard lock(mutex_);
-        if (config == shared_.config) return;
+        if (shared_.configVersion > 0 && config == shared_.config) return;
         shared_.config = config;
         ++shared_.configVersion;
     }
