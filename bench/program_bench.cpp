@@ -21,6 +21,7 @@
 #include "screen/Tuvodia1.h"
 #include "sound/Soundd5.h"
 #include "sound/soundsettings.h"
+#include "support/paintcounter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,20 +60,6 @@ double StatusMegabytes(const char *key)
             return line.mid(int(qstrlen(key))).trimmed().split(' ')[0].toDouble() / 1024;
     return 0;
 }
-
-class PaintCounter : public QObject
-{
-  public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 void RunFor(double seconds)
 {
@@ -175,9 +162,9 @@ void BM_ProgramAt96kHz(benchmark::State &state)
     RunFor(WarmUpSeconds);
 
     for (auto _ : state) {
-        const int painted = paints.paints;
+        const int painted = paints.count;
         const double seconds = MeasureOnce(state);
-        state.counters["screens_per_s"] = (paints.paints - painted) / seconds;
+        state.counters["screens_per_s"] = (paints.count - painted) / seconds;
     }
     state.counters["samples_per_screen"] = program->Form().Scope().control.cur.VperDia;
     state.counters["screen_width"] = program->Screen().width();
@@ -247,11 +234,11 @@ void BM_ProgramWithSpectrum(benchmark::State &state)
 
     const int64_t lostBefore = source.Lost();
     for (auto _ : state) {
-        const int painted = paints.paints;
+        const int painted = paints.count;
         const uint64_t transformed = frames();
         const double seconds = MeasureOnce(state);
         state.counters["transforms_per_s"] = double(frames() - transformed) / seconds;
-        state.counters["pictures_per_s"] = (paints.paints - painted) / seconds;
+        state.counters["pictures_per_s"] = (paints.count - painted) / seconds;
     }
     const auto &result = spectrum.View().Result();
     state.counters["rate_Hz"] = double(rate);
