@@ -1,5 +1,7 @@
 #include "screen/rasterlines.h"
 
+#include "screen/layeredpicture.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -28,23 +30,53 @@ template <typename T> int64_t FirstStep(int64_t k, int64_t minorLen, int64_t len
     return static_cast<int64_t>((num + den - 1) / den);
 }
 
+// The runs of the layered picture being drawn on this thread, kept from picture to picture so
+// that drawing one allocates nothing once the storage has grown.
+LayeredPicture &Layers()
+{
+    thread_local LayeredPicture layers;
+    return layers;
+}
+
+thread_local bool layersInUse = false;
+
 } // namespace
 
-PixelLines::PixelLines(QImage &image)
-    : bits(image.bits()), stride(image.bytesPerLine()), width(image.width()), height(image.height())
+PixelLines::PixelLines(QImage &image, bool layered)
+    : picture(image), bits(image.bits()), stride(image.bytesPerLine()), width(image.width()),
+      height(image.height()), layered(layered)
 {
     assert(image.depth() == 32);
+    if (layered) {
+        assert(!layersInUse);
+        layersInUse = true;
+        Layers().Begin(bits, stride, int(width), int(height));
+    }
 }
 
 PixelLines::~PixelLines()
 {
     Flush();
+    if (layered) layersInUse = false;
 }
 
 void PixelLines::SetColor(QRgb color)
 {
-    Flush();
+    QueuePending();
+    WriteBatch();
     pixel = 0xff000000u | color;
+}
+
+void PixelLines::Fill()
+{
+    QueuePending();
+    WriteBatch();
+    if (layered) {
+        for (int64_t x = 0; x < width; ++x)
+            Layers().AddColumn(x, 0, height - 1, pixel);
+        return;
+    }
+    picture.fill(pixel);
 }
 
 void PixelLines::SetPenWidth(int width)
@@ -77,6 +109,7 @@ void PixelLines::Flush()
 {
     QueuePending();
     WriteBatch();
+    if (layered) Layers().Write();
 }
 
 void PixelLines::QueuePending()
@@ -91,6 +124,12 @@ void PixelLines::QueuePending()
 void PixelLines::WriteBatch()
 {
     if (batchCount == 0) return;
+    if (layered) {
+        for (int i = 0; i < batchCount; ++i)
+            Layers().AddColumn(batch[i].x, batch[i].top, batch[i].bottom, pixel);
+        batchCount = 0;
+        return;
+    }
     int64_t pixels = 0;
     for (int i = 0; i < batchCount; ++i)
         pixels += batch[i].bottom - batch[i].top + 1;
@@ -239,6 +278,10 @@ void PixelLines::Run1(bool xMajor, int64_t major0, int64_t minor, int64_t majorS
 
 void PixelLines::HorizontalRun(int64_t y, int64_t xa, int64_t xb)
 {
+    if (layered) {
+        Layers().AddRow(y, xa, xb, pixel);
+        return;
+    }
     auto *row = reinterpret_cast<uint32_t *>(bits + y * stride);
     std::fill(row + xa, row + xb + 1, pixel);
 }

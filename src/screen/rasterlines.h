@@ -18,11 +18,16 @@
 // picture the merged runs of 16 neighbouring columns are written row by row, a cache line at a
 // time. Painting is in one colour at a time, so the result equals painting every segment on
 // its own.
+//
+// A layered drawing keeps every run until it is flushed and then writes each pixel once, in
+// the colour of the last run that covers it, row by row. It pays off where the drawing covers
+// the picture several times over: a filled picture with two dense traces (noise) over it.
 class PixelLines
 {
   public:
-    // image must be Format_RGB32, Format_ARGB32 or Format_ARGB32_Premultiplied.
-    explicit PixelLines(QImage &image);
+    // image must be Format_RGB32, Format_ARGB32 or Format_ARGB32_Premultiplied. Only one
+    // layered drawing at a time per thread.
+    explicit PixelLines(QImage &image, bool layered = false);
     ~PixelLines();
 
     PixelLines(const PixelLines &) = delete;
@@ -31,12 +36,14 @@ class PixelLines
     void SetColor(QRgb color);
     // Width of the lines in pixels, at least 1.
     void SetPenWidth(int width);
+    // The whole picture in the current colour.
+    void Fill();
     void Line(QPoint from, QPoint to);
     void Polyline(std::span<const QPoint> points);
     // Rows top .. bottom of column x, both included (and of the columns right of it that a
     // wide pen covers).
     void Column(int x, int top, int bottom);
-    // Writes the pending vertical runs; done by SetColor and the destructor as well.
+    // Writes everything drawn so far into the image; done by the destructor as well.
     void Flush();
 
   private:
@@ -62,12 +69,15 @@ class PixelLines
     void HorizontalRun(int64_t y, int64_t xa, int64_t xb);
     void VerticalRun(int64_t x, int64_t ya, int64_t yb);
 
+    QImage &picture;
     uchar *bits;
     qsizetype stride;
     int64_t width;
     int64_t height;
     uint32_t pixel = 0;
     int64_t penWidth = 1;
+
+    bool layered; // runs kept and written at the flush, each pixel once
 
     bool pending = false;
     int64_t pendingX = 0;

@@ -121,13 +121,35 @@ void DrawTrace(PixelLines &lines, const Mapping &m, const Tsamplemem &channel,
     }
 }
 
+// Whether the traces together run up and down more rows than half the picture's pixels: then
+// they cover much of it several times over, and drawing it layered, each pixel written once,
+// costs less than filling it and painting over the fill (white noise: by about four times).
+// Estimated from at most about a thousand steps of each trace, spread over it.
+bool DenseTraces(const ScreenState &s, const Mapping &m, int64_t pixels)
+{
+    if (!s.ch1 || !s.ch2 || !s.time) return false;
+    double travel = 0; // in sample values
+    auto add = [&](const Tsamplemem &channel, int32_t last) {
+        const float *v = channel.Data();
+        last = std::min(last, channel.Count() - 1);
+        const int32_t step = std::max(1, last / 1024);
+        double sum = 0;
+        for (int32_t i = step; i <= last; i += step)
+            sum += std::abs(double(v[i]) - double(v[i - 1]));
+        travel += sum * step;
+    };
+    if (s.show1) add(*s.ch1, s.LastIndex - 1);
+    if (s.show2) add(*s.ch2, s.LastIndex);
+    return travel * m.vScale * 8 > double(pixels) / 2;
+}
+
 // Lines one window pixel wide: a horizontal or vertical one covers exactly the image pixels
 // of the window pixels it crosses.
-void DrawLines(const ScreenState &s, QImage &image, const Mapping &m, QSize logical, QRgb markColor)
+void DrawLines(const ScreenState &s, PixelLines &lines, const QImage &image, const Mapping &m,
+               QSize logical, QRgb markColor)
 {
     const int w = image.width();
     const int h = image.height();
-    PixelLines lines(image);
     lines.SetPenWidth(std::max(Round(m.ratio), 1));
     auto column = [&](int64_t x) {
         const int at = Clamped(m.Device(x), 0).x();
@@ -260,8 +282,10 @@ void DrawTexts(const ScreenState &s, QImage &image, const QFont &font, int windo
 
 void Render32(ScreenState &s, QImage &image, QSize logical, const QFont &font, int windowHeight)
 {
-    image.fill(s.background);
-    if (s.LastIndex == 0) return; // a screen of one sample shows the background only
+    if (s.LastIndex == 0) { // a screen of one sample shows the background only
+        image.fill(s.background);
+        return;
+    }
 
     Mapping m;
     m.ratio = image.devicePixelRatio();
@@ -272,7 +296,12 @@ void Render32(ScreenState &s, QImage &image, QSize logical, const QFont &font, i
 
     const QRgb markColor =
         s.background == ScreenColors::Teal ? ScreenColors::MarkOnTeal : ScreenColors::MarkOnOther;
-    DrawLines(s, image, m, logical, markColor);
+    {
+        PixelLines lines(image, DenseTraces(s, m, int64_t(image.width()) * image.height()));
+        lines.SetColor(s.background);
+        lines.Fill();
+        DrawLines(s, lines, image, m, logical, markColor);
+    } // written into the image here
     DrawTexts(s, image, font, windowHeight, logical, s.XYMode ? ScreenColors::TextXY : markColor);
 }
 

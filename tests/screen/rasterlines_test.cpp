@@ -17,7 +17,7 @@ constexpr QRgb Back = qRgb(0, 0, 0);
 constexpr QRgb Ink = qRgb(255, 255, 255);
 
 // A pen wider than one pixel widens each pixel across the line, down or to the right.
-void ReferenceLine(QImage &image, QPoint from, QPoint to, int pen = 1)
+void ReferenceLine(QImage &image, QPoint from, QPoint to, int pen = 1, QRgb ink = Ink)
 {
     const long long dx = to.x() - from.x(), dy = to.y() - from.y();
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -30,7 +30,7 @@ void ReferenceLine(QImage &image, QPoint from, QPoint to, int pen = 1)
         for (int w = 0; w < pen; ++w) {
             const long long px = xMajor ? x : x + w, py = xMajor ? y + w : y;
             if (px >= 0 && py >= 0 && px < image.width() && py < image.height())
-                image.setPixel(int(px), int(py), Ink);
+                image.setPixel(int(px), int(py), ink);
         }
     }
 }
@@ -139,6 +139,63 @@ TEST(PixelLines, ClippedAndMergedLinesEqualTheReference)
                 ReferenceLine(reference, points[i - 1], points[i], pen);
             ASSERT_EQ(fast, reference)
                 << "scale " << scale << ", pen " << pen << ", round " << round;
+        }
+    }
+}
+
+TEST(PixelLines, ColoursDrawnOverEachOtherEqualPaintingInOrder)
+{
+    // Drawn at once or layered (every run kept and each pixel written once at the end), what
+    // shows must be the colour drawn last, for fills, lines across the picture, dense columns
+    // of a trace and sloped lines alike, at every pen width, in small and large pictures.
+    const QRgb inks[] = {qRgb(0, 128, 128), qRgb(255, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    for (const auto &[scale, pen] : {std::pair{1, 1}, {20, 1}, {20, 2}, {1, 3}})
+    for (const bool layered : {false, true}) {
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> x(-10 * scale, 50 * scale);
+        std::uniform_int_distribution<int> y(-10 * scale, 40 * scale);
+        std::uniform_int_distribution<int> pick(0, 3);
+        for (int round = 0; round < 40; ++round) {
+            QImage fast = Blank(scale);
+            QImage reference = Blank(scale);
+            {
+                PixelLines lines(fast, layered);
+                lines.SetPenWidth(pen);
+                for (int step = 0; step < 12; ++step) {
+                    const QRgb ink = inks[pick(random)];
+                    lines.SetColor(ink);
+                    switch (pick(random)) {
+                    case 0:
+                        if (step % 6 != 0) break; // seldom: it covers everything before
+                        lines.Fill();
+                        reference.fill(ink);
+                        break;
+                    case 1: { // a line across the picture
+                        const int at = y(random);
+                        lines.Line({-5, at}, {fast.width() + 5, at});
+                        ReferenceLine(reference, {-5, at}, {fast.width() + 5, at}, pen, ink);
+                        break;
+                    }
+                    case 2: { // a dense trace: many tall steps within few columns
+                        std::vector<QPoint> points;
+                        const int x0 = x(random);
+                        for (int i = 0; i < 30; ++i)
+                            points.emplace_back(x0 + i / 6, y(random));
+                        lines.Polyline(points);
+                        for (size_t i = 1; i < points.size(); ++i)
+                            ReferenceLine(reference, points[i - 1], points[i], pen, ink);
+                        break;
+                    }
+                    default: {
+                        const QPoint a(x(random), y(random)), b(x(random), y(random));
+                        lines.Line(a, b);
+                        ReferenceLine(reference, a, b, pen, ink);
+                    }
+                    }
+                }
+            }
+            ASSERT_EQ(fast, reference) << "scale " << scale << ", pen " << pen << ", round "
+                                       << round << (layered ? ", layered" : "");
         }
     }
 }
