@@ -33,6 +33,9 @@ class CaptureEngine
     virtual int32_t InBits() const = 0;
     virtual void SetInBits(int32_t bits) = 0;
     virtual void SetAutoDCOffset(bool on) = 0;
+    // Takes in at once what the running device has recorded by now: the capture notices of
+    // the blocks that completes are sent before it returns.
+    virtual void Collect() = 0;
     // Converts the newest mem.Count() captured values into full-scale samples, interleaved.
     // False when there is nothing to convert.
     virtual bool ConvertHistory(Tsamplemem &mem, int32_t &clips, double &period) = 0;

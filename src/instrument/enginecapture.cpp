@@ -33,6 +33,11 @@ QString TEngineCapture::LostReason() const
     return QString::fromStdString(engine_.InLostReason());
 }
 
+void TEngineCapture::Collect()
+{
+    engine_.Collect();
+}
+
 unsigned TEngineCapture::Overruns() const
 {
     return engine_.InOverruns();

@@ -17,6 +17,7 @@ class TEngineCapture : public CaptureEngine
     QString MMErrorText(int code) const override;
     QString LostReason() const override;
     unsigned Overruns() const override;
+    void Collect() override;
     int32_t InSampleRate() const override;
     void SetInSampleRate(int32_t rate) override;
     int32_t InBits() const override;

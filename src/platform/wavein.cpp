@@ -25,6 +25,16 @@ struct WaveInDevice : wave::CaptureSink
         return {h->lpData + h->dwBytesRecorded, room - room % blockAlign};
     }
 
+    size_t queuedRoom() override
+    {
+        size_t room = 0;
+        for (const WAVEHDR *h : queue) {
+            const size_t free = h->dwBufferLength - h->dwBytesRecorded;
+            room += free - free % blockAlign;
+        }
+        return room;
+    }
+
     void commit(size_t n) override
     {
         if (queue.empty() || n == 0) return;
@@ -203,6 +213,11 @@ unsigned Overruns(HWAVEIN h)
 {
     WaveInDevice *d = device(h);
     return d ? d->stream->overruns() : 0;
+}
+
+void Collect(HWAVEIN h)
+{
+    if (WaveInDevice *d = device(h)) d->stream->collect();
 }
 
 std::string LostReason(HWAVEIN h)

@@ -199,6 +199,8 @@ class CaptureSink
     virtual void commit(size_t n) = 0;
     // Completes the oldest queued buffer with the bytes it holds, if it holds any.
     virtual void flush() = 0;
+    // Free room of all queued buffers together.
+    virtual size_t queuedRoom() { return space().size; }
 };
 
 // One open device of a backend. Every hook may fail with a status code; the layer has checked
@@ -219,6 +221,9 @@ class CaptureStream
     virtual MMRESULT addBuffer(WAVEHDR &) { return MMSYSERR_NOERROR; }
     // A buffer was queued: a stream that paused for want of room may go on.
     virtual void bufferQueued() {}
+    // Takes in at once, without waiting, what the device has recorded by now; a stream that
+    // wakes by itself only for that may then sleep longer.
+    virtual void collect() {}
     // Overruns (data lost because it was not read in time) since the device was opened.
     virtual unsigned overruns() const { return 0; }
     // Why a started stream stopped delivering by itself (the device went away); empty while
@@ -268,6 +273,9 @@ int InputDeviceOfSource(const std::string &source);
 
 // Overruns of an open input device since it was opened; 0 for an invalid handle.
 unsigned Overruns(HWAVEIN device);
+// Has an open input device take in what it has recorded by now, completing the buffers that
+// fills (their notices are posted as usual); nothing for an invalid handle.
+void Collect(HWAVEIN device);
 // Why an open input device stopped delivering by itself; empty while it is fine or for an
 // invalid handle.
 std::string LostReason(HWAVEIN device);

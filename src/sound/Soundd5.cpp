@@ -226,6 +226,13 @@ void TSoundEngine::BlockDone(WAVEHDR *header)
     }
 }
 
+void TSoundEngine::Collect()
+{
+    if (!FDevice || !FInRunning) return;
+    wave::Collect(FDevice);
+    QCoreApplication::sendPostedEvents(&FDummy, WaveInDataEvent::EventType);
+}
+
 void TSoundEngine::TakeInBlock(WAVEHDR *header)
 {
     if (!header) {

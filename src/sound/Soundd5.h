@@ -107,6 +107,9 @@ class TSoundEngine
     // Appends a completed buffer to the history and queues it again while running. Without a
     // header the ring's header at RingIndex is taken.
     void TakeInBlock(WAVEHDR *header);
+    // Has the running input device hand over at once what it has recorded by now, and takes
+    // in (with their notices) the buffers that completes, so the caller sees them on return.
+    void Collect();
     // Called with the number of sample values (both channels) each block adds to the history,
     // right after it is added: ConvertHistory with a memory of that many values converts
     // exactly that block. An empty function stops the calls.

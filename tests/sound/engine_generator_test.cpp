@@ -45,7 +45,55 @@ double Expected(double v, int bits)
     }
 }
 
+// The engine recording the generator on a clock the test moves.
+struct EngineOnGenerator
+{
+    int64_t now = 1000000;
+    GeneratorInput input; // "Line In" at full level
+    std::shared_ptr<wave::GeneratorBackend> generator =
+        std::make_shared<wave::GeneratorBackend>(&input, [this] { return now; });
+    QTemporaryDir dir;
+    TSoundEngine engine;
+    BlockCounter counter;
+
+    int Start(uint32_t rate, int bits)
+    {
+        wave::InstallBackends({generator});
+        engine.SetSettingsFile(dir.filePath("Tuvoc.ini"));
+        if (const int code = engine.InitSound()) return code;
+        engine.Devices().SelectInDevice(0);
+        engine.Devices().SelectOutDevice(0);
+        engine.Devices().SetBits(bits, 0);
+        engine.Devices().SetSampleRates(int(rate), 0);
+        return engine.StartCapture(&counter);
+    }
+    ~EngineOnGenerator()
+    {
+        engine.StopCapture();
+        engine.CloseSound();
+        wave::InstallBackends({});
+    }
+};
+
 } // namespace
+
+TEST(GeneratorThroughEngine, CollectHandsOverEveryBlockDueBeforeItReturns)
+{
+    // The screen's tick takes in what the device recorded instead of waiting for the device
+    // to wake: the blocks completed by then must be in the history when Collect returns.
+    EngineOnGenerator g;
+    ASSERT_EQ(g.Start(8000, 16), 0); // 1024 frames, 128 ms, a block
+    g.now += 300000;
+    g.engine.Collect();
+    EXPECT_EQ(g.counter.blocks, 2) << "2400 frames due: two whole blocks";
+    g.now += 100000;
+    g.engine.Collect();
+    EXPECT_EQ(g.counter.blocks, 3) << "the frames left over wait in the block they began";
+    g.engine.StopCapture();
+    g.now += 1000000;
+    g.engine.Collect(); // stopped: nothing is recorded
+    EXPECT_EQ(g.counter.blocks, 3) << "nothing arrives after the stop";
+}
 
 TEST(GeneratorThroughEngine, ConvertedSamplesFollowTheDocumentedWaveform)
 {
@@ -56,21 +104,12 @@ TEST(GeneratorThroughEngine, ConvertedSamplesFollowTheDocumentedWaveform)
     };
     for (const Case c : {Case{8000, 16}, Case{44100, 16}, Case{48000, 8}, Case{22050, 24}}) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bits << " bits");
-        int64_t now = 1000000;
-        GeneratorInput input; // "Line In" at full level
-        auto generator = std::make_shared<wave::GeneratorBackend>(&input, [&now] { return now; });
-        wave::InstallBackends({generator});
-
-        QTemporaryDir dir;
-        TSoundEngine engine;
-        engine.SetSettingsFile(dir.filePath("Tuvoc.ini"));
-        ASSERT_EQ(engine.InitSound(), 0);
-        engine.Devices().SelectInDevice(0);
-        engine.Devices().SelectOutDevice(0);
-        engine.Devices().SetBits(c.bits, 0);
-        engine.Devices().SetSampleRates(int(c.rate), 0);
-        BlockCounter counter;
-        ASSERT_EQ(engine.StartCapture(&counter), 0);
+        EngineOnGenerator g;
+        ASSERT_EQ(g.Start(c.rate, c.bits), 0);
+        int64_t &now = g.now;
+        auto &generator = g.generator;
+        TSoundEngine &engine = g.engine;
+        BlockCounter &counter = g.counter;
 
         // 0.4 s in steps of 10 ms, each taken in before the next, so no frame waits or drops
         for (int step = 0; step < 40; ++step) {
@@ -103,7 +142,5 @@ TEST(GeneratorThroughEngine, ConvertedSamplesFollowTheDocumentedWaveform)
             wrong += std::abs(mem->Read(2 * f + 1) - Expected(right, c.bits)) > 1.01 * lsb;
         }
         EXPECT_EQ(wrong, 0);
-        engine.StopCapture();
-        engine.CloseSound();
     }
 }

@@ -147,6 +147,7 @@ class FakeEngine : public CaptureEngine
     }
     QString LostReason() const override { return lostReason; }
     unsigned Overruns() const override { return overruns; }
+    void Collect() override {}
     int32_t InSampleRate() const override { return rate; }
     void SetInSampleRate(int32_t r) override { rate = r; }
     int32_t InBits() const override { return bits; }

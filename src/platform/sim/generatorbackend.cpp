@@ -30,9 +30,10 @@ int64_t steadyMicroseconds()
 // Frame n is due when the clock has run n / rate seconds while recording. Frames due while no
 // buffer has room wait, as in a sound card's buffer, for up to BacklogMs; older ones are
 // dropped and counted as an overrun, so the signal stays locked to the clock like a real input.
-// The device wakes when the oldest queued buffer will be full, as a sound card's period ends:
-// frames written earlier reach nobody before the buffer completes, and each wake-up costs the
-// program a turn of its event loop.
+// Each wake-up costs the program a turn of its event loop, and the program collects what is
+// due on every screen it shows. So the device itself wakes only when half the room of its
+// queued buffers will be full (at the earliest when the oldest is), as a sound card's period
+// ends: on its own at a safe distance from losing frames, and seldom while it is collected.
 class GeneratorBackend::Stream : public CaptureStream
 {
   public:
@@ -68,6 +69,7 @@ class GeneratorBackend::Stream : public CaptureStream
         return MMSYSERR_NOERROR;
     }
     void bufferQueued() override { tick(); }
+    void collect() override { tick(); }
 
     void tick()
     {
@@ -87,7 +89,7 @@ class GeneratorBackend::Stream : public CaptureStream
             next_ += frames;
             sink_.commit(frames * frameBytes_);
         }
-        WakeWhenBufferFull();
+        ScheduleWakeUp();
     }
 
     unsigned overruns() const override { return overruns_; }
@@ -95,14 +97,14 @@ class GeneratorBackend::Stream : public CaptureStream
   private:
     // Called after every frame due was written, as far as buffers had room. Without a queued
     // buffer there is nothing to wake for: bufferQueued ticks again.
-    void WakeWhenBufferFull()
+    void ScheduleWakeUp()
     {
         const CaptureSink::Space space = sink_.space();
         if (space.data == nullptr) {
             timer_.stop();
             return;
         }
-        const uint64_t frames = space.size / frameBytes_;
+        const uint64_t frames = std::max(space.size, sink_.queuedRoom() / 2) / frameBytes_;
         if (frames == 0) {
             timer_.start(TickMs);
             return;
