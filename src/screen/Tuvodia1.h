@@ -46,8 +46,10 @@ class TTuvodia : public QWidget
                             trigLevel, trigTime))
             changed = true;
     }
+    // Traces equal to those held change nothing.
     int SetTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const Tsamplemem &time)
     {
+        if (screen.HoldsTraces(ch1, ch2, time)) return 0;
         changed = true;
         return screen.SetTraces(ch1, ch2, time);
     }

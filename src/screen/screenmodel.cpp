@@ -4,6 +4,7 @@
 #include "screen/measurement.h"
 #include "screen/screenrenderer.h"
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <tuple>
@@ -105,6 +106,16 @@ int ScreenModel::SetTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const T
         s.show2 = false;
     }
     return 0;
+}
+
+bool ScreenModel::HoldsTraces(const Tsamplemem &ch1, const Tsamplemem &ch2,
+                              const Tsamplemem &time) const
+{
+    const auto same = [](const std::unique_ptr<Tsamplemem> &held, const Tsamplemem &given) {
+        return held && held->Count() == given.Count() &&
+               std::memcmp(held->Data(), given.Data(), sizeof(float) * size_t(given.Count())) == 0;
+    };
+    return !s.XYMode && same(s.ch1, ch1) && same(s.ch2, ch2) && same(s.time, time);
 }
 
 void ScreenModel::MouseDown(Qt::MouseButton button, int x, int y)

@@ -33,6 +33,9 @@ class ScreenModel
     // Keeps copies of a new screen; in X-Y mode channel 2 becomes the horizontal axis.
     // Returns 0, or 1 when the copies cannot be made: the screen then holds no traces.
     int SetTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const Tsamplemem &time);
+    // Whether these are exactly the traces held (outside X-Y mode): a steady periodic signal,
+    // triggered, gives the same samples pass after pass, and they change no pixel.
+    bool HoldsTraces(const Tsamplemem &ch1, const Tsamplemem &ch2, const Tsamplemem &time) const;
 
     // The measurement: a left press anchors the cursors, a drag with the left button held
     // moves the second ones and updates the readouts, a right press clears everything.

@@ -85,7 +85,11 @@ TEST(ScreenWindow, RepaintsAPassOnlyWhenSomethingChanged)
     const auto samples = Tsamplemem::Create(50);
     double voltsPerDiv = 0.01; // what the pass brings
     const std::pair<const char *, std::function<void()>> changes[] = {
-        {"traces", [&] { window.SetTraces(*samples, *samples, *samples); }},
+        {"traces",
+         [&] {
+             samples->Write(7, samples->Read(7) + 0.01f);
+             window.SetTraces(*samples, *samples, *samples);
+         }},
         {"scale", [&] { voltsPerDiv *= 2; }},
         {"settings text", [&] { window.ShowSettings(true); }},
         {"timebase", [&] { window.SetTimeScale(2e-3); }},
@@ -104,6 +108,10 @@ TEST(ScreenWindow, RepaintsAPassOnlyWhenSomethingChanged)
         pass();
         EXPECT_EQ(paints.count, 1);
         pass(); // the same scale, no traces
+        EXPECT_EQ(paints.count, 1);
+        // A steady signal brings the traces already shown: nothing to paint.
+        window.SetTraces(*samples, *samples, *samples);
+        pass();
         EXPECT_EQ(paints.count, 1);
     }
 }
