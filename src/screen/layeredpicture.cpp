@@ -49,7 +49,7 @@ void LayeredPicture::AddColumn(int64_t x, int64_t top, int64_t bottom, uint32_t 
 void LayeredPicture::AddRow(int64_t y, int64_t first, int64_t last, uint32_t pixel)
 {
     const auto index = int32_t(across_.size());
-    across_.push_back({int32_t(y), int32_t(first), int32_t(last), pixel, ++drawn_});
+    across_.push_back({int32_t(first), int32_t(last), pixel, ++drawn_});
     nextAcross_.push_back(-1);
     if (acrossLast_[size_t(y)] < 0)
         acrossFirst_[size_t(y)] = index;

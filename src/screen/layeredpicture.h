@@ -33,7 +33,7 @@ class LayeredPicture
     };
     struct Across
     {
-        int32_t row, first, last;
+        int32_t first, last;
         uint32_t pixel;
         uint32_t order;
     };

@@ -55,9 +55,11 @@ struct Mapping
 
 // Columns of the time samples, shared by both channels. Neighbouring samples mostly share a
 // column; a value less than half a pixel from the last column's exact position rounds to it.
-std::vector<int> Columns(const Mapping &m, const Tsamplemem &time)
+// Kept from picture to picture on the drawing thread, so a repaint allocates nothing.
+const std::vector<int> &Columns(const Mapping &m, const Tsamplemem &time)
 {
-    std::vector<int> columns(time.Count());
+    thread_local std::vector<int> columns;
+    columns.resize(size_t(time.Count()));
     const float *times = time.Data();
     int64_t rounded = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -177,7 +179,7 @@ void DrawLines(const ScreenState &s, PixelLines &lines, const QImage &image, con
     }
 
     if (s.ch1 && s.ch2 && s.time && (s.show1 || s.show2)) {
-        const std::vector<int> columns = Columns(m, *s.time);
+        const std::vector<int> &columns = Columns(m, *s.time);
         if (s.show1) {
             lines.SetColor(ScreenColors::Channel1);
             // Channel 1 stops one sample short of the last time sample.
