@@ -31,14 +31,19 @@ void LayeredPicture::Begin(uchar *bits, qsizetype stride, int width, int height)
     stride_ = stride;
     width_ = width;
     height_ = height;
-    drawn_ = 0;
     columns_.resize(std::max(columns_.size(), size_t(width)));
-    for (size_t x = 0; x < size_t(width); ++x)
+    Forget();
+}
+
+void LayeredPicture::Forget()
+{
+    drawn_ = 0;
+    for (size_t x = 0; x < size_t(width_); ++x)
         columns_[x].clear();
     across_.clear();
     nextAcross_.clear();
-    acrossFirst_.assign(size_t(height), -1);
-    acrossLast_.assign(size_t(height), -1);
+    acrossFirst_.assign(size_t(height_), -1);
+    acrossLast_.assign(size_t(height_), -1);
 }
 
 void LayeredPicture::AddColumn(int64_t x, int64_t top, int64_t bottom, uint32_t pixel)
@@ -81,12 +86,7 @@ void LayeredPicture::Write()
         }
         WriteRow(row, groupCount);
     }
-    for (size_t x = 0; x < width; ++x)
-        columns_[x].clear();
-    across_.clear();
-    nextAcross_.clear();
-    acrossFirst_.assign(size_t(height_), -1);
-    acrossLast_.assign(size_t(height_), -1);
+    Forget();
 }
 
 // The run over the column's pieces, which stay sorted and apart.

@@ -38,6 +38,8 @@ class LayeredPicture
         uint32_t order;
     };
 
+    // Drops every run added, keeping the storage.
+    void Forget();
     void Paint(std::vector<Painted> &column, const Painted &run);
     void Advance(size_t x, int32_t row);
     void WriteRow(int32_t row, size_t groupCount);
