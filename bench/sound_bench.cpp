@@ -25,7 +25,7 @@ void EnsureApplication()
 // An engine recording from a scripted device; the settings go to a temporary file.
 struct RunningEngine
 {
-    explicit RunningEngine(int bits)
+    explicit RunningEngine(int bits, bool autoOffset = true)
     {
         EnsureApplication();
         wave::InstallBackends({backend});
@@ -35,7 +35,7 @@ struct RunningEngine
         engine.Devices().SelectInDevice(0);
         engine.Devices().SelectOutDevice(0);
         engine.Devices().SetBits(bits, 0);
-        engine.Devices().SetAutoDCOffset(true);
+        engine.Devices().SetAutoDCOffset(autoOffset);
         started = engine.StartCapture(nullptr) == 0;
     }
     ~RunningEngine()
@@ -83,10 +83,11 @@ void BM_TakeInBlock(benchmark::State &state)
 }
 BENCHMARK(BM_TakeInBlock)->Unit(benchmark::kMicrosecond);
 
-void BM_ConvertHistoryAutoOffset(benchmark::State &state)
+// With the automatic offset (auto 1) each channel's mean over the whole history is taken first.
+void BM_ConvertHistory(benchmark::State &state)
 {
     const int bits = int(state.range(0));
-    RunningEngine r(bits);
+    RunningEngine r(bits, state.range(1) != 0);
     if (!r.started) {
         state.SkipWithError("capture did not start");
         return;
@@ -100,11 +101,9 @@ void BM_ConvertHistoryAutoOffset(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(r.engine.ConvertHistory(memory.get(), clips, period, blockTime));
 }
-BENCHMARK(BM_ConvertHistoryAutoOffset)
-    ->ArgName("bits")
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(24)
+BENCHMARK(BM_ConvertHistory)
+    ->ArgNames({"bits", "auto"})
+    ->ArgsProduct({{8, 16, 24}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

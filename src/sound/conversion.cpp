@@ -4,8 +4,13 @@
 #include "sound/samplemem1.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -101,6 +106,60 @@ int ConvertPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, 
     return clips;
 }
 
+#if defined(__SSE2__)
+// ConvertPairs for 16-bit samples, four pairs at a time in float. v / 32768 is exact in float,
+// and adding the float offset rounds the exact sum once, as Scaled's one rounding of its double
+// sum does (that sum is exact in double, or so far from a tie that both round alike); a phase
+// of +1 or -1 only sets the sign. So the values are Scaled's, bit for bit.
+template <bool Swap>
+int ConvertPairs16(const std::uint8_t *h, int start, int count, TLane a, TLane b, float *out)
+{
+    const __m128 scale = _mm_set1_ps(1.0f / 32768);
+    const __m128 off = _mm_setr_ps(float(a.off), float(b.off), float(a.off), float(b.off));
+    const __m128 sign =
+        _mm_setr_ps(float(a.factor), float(b.factor), float(a.factor), float(b.factor));
+    const __m128i lowest = _mm_set1_epi16(-32768);
+    const __m128i highest = _mm_set1_epi16(32767);
+    const auto convert = [&](__m128i widened) {
+        const __m128 v =
+            _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(widened), scale), off), sign);
+        return Swap ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)) : v;
+    };
+    // Each 16-bit lane counts the clips at its place: at most one a step, and a history holds
+    // fewer steps than a lane can count.
+    static_assert(HistorySamples<Signed16> / 8 < 32768);
+    __m128i clipCounts = _mm_setzero_si128();
+    int e = 0;
+    for (; e + 8 <= count; e += 8) {
+        const __m128i raw =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + 2 * std::size_t(start + e)));
+        const __m128i clipped =
+            _mm_or_si128(_mm_cmpeq_epi16(raw, lowest), _mm_cmpeq_epi16(raw, highest));
+        clipCounts = _mm_sub_epi16(clipCounts, clipped); // a clipped lane holds -1
+        // Each value into the upper half of a 32-bit lane, shifted down with its sign.
+        _mm_storeu_ps(out + e, convert(_mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16)));
+        _mm_storeu_ps(out + e + 4, convert(_mm_srai_epi32(_mm_unpackhi_epi16(raw, raw), 16)));
+    }
+    alignas(16) std::int32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(sums),
+                    _mm_madd_epi16(clipCounts, _mm_set1_epi16(1)));
+    return sums[0] + sums[1] + sums[2] + sums[3] +
+           ConvertPairs<Signed16, Swap>(h, start + e, count - e, a, b, out + e);
+}
+#endif
+
+// The pairs of one container: 16-bit samples with a plain phase take the vector way.
+template <typename Reader, bool Swap>
+int ConvertAllPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, float *out)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Reader, Signed16>)
+        if (std::abs(a.factor) == 1 && std::abs(b.factor) == 1)
+            return ConvertPairs16<Swap>(h, start, count, a, b, out);
+#endif
+    return ConvertPairs<Reader, Swap>(h, start, count, a, b, out);
+}
+
 template <typename Reader>
 int Convert(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &memory)
 {
@@ -124,8 +183,8 @@ int Convert(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &memor
     float *out = memory.Data();
     // Whole pairs first: with Swap their two values only change places within the pair.
     const int pairs = n & ~1;
-    int clips = p.Swap ? ConvertPairs<Reader, true>(h, start, pairs, a, b, out)
-                       : ConvertPairs<Reader, false>(h, start, pairs, a, b, out);
+    int clips = p.Swap ? ConvertAllPairs<Reader, true>(h, start, pairs, a, b, out)
+                       : ConvertAllPairs<Reader, false>(h, start, pairs, a, b, out);
     if (n & 1) { // with Swap the last value of an odd count falls beyond the memory: Write raises
         const auto raw = Sample<Reader>(h, start + n - 1);
         clips += Reader::Clipped(raw) ? 1 : 0;

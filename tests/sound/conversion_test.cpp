@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -172,6 +174,60 @@ TEST(ConvertSamples, FreshZeroHistoryReadsAsFullNegativeIn8BitOnly)
     }
 }
 
+// The 16-bit values are computed four pairs at a time in float: they must equal the formula in
+// double, bit for bit, for any offset (tiny, huge, denormal, negative zero), either phase,
+// swapped or not, counts of either parity (the oldest value a left or a right sample), and
+// clipped samples among the rest.
+TEST(ConvertSamples, SixteenBitValuesAreThoseOfTheDoubleFormula)
+{
+    std::mt19937 random(27);
+    std::vector<std::int64_t> raw(1003);
+    for (std::int64_t &v : raw)
+        v = std::uniform_int_distribution<int>(-32768, 32767)(random);
+    for (std::size_t i = 0; i < raw.size(); i += 37)
+        raw[i] = (i / 37) % 2 ? 32767 : -32768;
+    const auto h = HistoryEndingWith(16, raw);
+    constexpr std::size_t HistoryValues = TCaptureHistory::Size / 2;
+    const float offsets[] = {0.0f,  -0.0f, 0.125f, -0.3f,  1e-30f, -3e-42f,
+                             1e10f, -7.5f, 1e-5f,  0.999f, -1e-9f, 3.4e38f};
+    for (const float offL : offsets)
+        for (const float offR : {offL, -0.0625f, 2e-20f})
+            for (const int phase : {1, -1})
+                for (const bool swap : {false, true})
+                    for (const int count : {1002, 1001, 9}) {
+                        if (swap && count % 2) continue; // the last value would fall outside
+                        SCOPED_TRACE(testing::Message() << offL << " " << offR << " " << phase
+                                                        << " " << swap << " " << count);
+                        TConversionParams p;
+                        p.DCOffsetL = offL;
+                        p.DCOffsetR = offR;
+                        p.PhaseL = phase;
+                        p.PhaseR = -phase;
+                        p.Swap = swap;
+                        auto mem = Tsamplemem::Create(count);
+                        const int clips = ConvertSamples(h.data(), p, *mem);
+                        std::vector<float> expected(static_cast<std::size_t>(count));
+                        int clipped = 0;
+                        for (int k = 0; k < count; ++k) {
+                            const std::size_t i = raw.size() - std::size_t(count) + std::size_t(k);
+                            const std::int64_t v = raw[i];
+                            clipped += v == -32768 || v == 32767;
+                            // even places of the whole history are left samples
+                            const bool left = (HistoryValues - raw.size() + i) % 2 == 0;
+                            const double off = left ? offL : offR;
+                            const double phaseOf = left ? p.PhaseL : p.PhaseR;
+                            expected[std::size_t(swap ? k ^ 1 : k)] =
+                                float((double(v) / 32768 + off) * phaseOf);
+                        }
+                        EXPECT_EQ(clips, clipped);
+                        const std::vector<float> got = Values(*mem);
+                        for (int k = 0; k < count; ++k)
+                            ASSERT_EQ(std::bit_cast<std::uint32_t>(got[std::size_t(k)]),
+                                      std::bit_cast<std::uint32_t>(expected[std::size_t(k)]))
+                                << "value " << k;
+                    }
+}
+
 TEST(ConvertSamples, MemoryBeyondTheHistoryOrOddSwappedCount)
 {
     // 32-bit history holds 65536 samples: the rest of a larger memory stays untouched
@@ -196,8 +252,7 @@ TEST(CaptureHistory, BlockMovesTheHistoryForwardByItsLength)
     auto history = TCaptureHistory::Create();
     ASSERT_TRUE(history);
     const auto all = [&] {
-        return std::vector<std::uint8_t>(history->Data(),
-                                         history->Data() + TCaptureHistory::Size);
+        return std::vector<std::uint8_t>(history->Data(), history->Data() + TCaptureHistory::Size);
     };
     EXPECT_EQ(all(), std::vector<std::uint8_t>(TCaptureHistory::Size, 0));
 
