@@ -16,6 +16,10 @@ struct WaveInDevice : wave::CaptureSink
     bool notify = false;
     unsigned blockAlign = 4;
     std::deque<WAVEHDR *> queue;
+    // While wave::Collect runs, completed buffers wait here to be sent in order before it
+    // returns, instead of being posted.
+    bool collecting = false;
+    std::vector<WAVEHDR *> collected;
 
     Space space() override
     {
@@ -53,7 +57,11 @@ struct WaveInDevice : wave::CaptureSink
         WAVEHDR *h = queue.front();
         queue.pop_front();
         h->dwFlags = (h->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-        if (notify && target) QCoreApplication::postEvent(target, new WaveInDataEvent(this, h));
+        if (!notify || !target) return;
+        if (collecting)
+            collected.push_back(h);
+        else
+            QCoreApplication::postEvent(target, new WaveInDataEvent(this, h));
     }
 };
 
@@ -217,7 +225,22 @@ unsigned Overruns(HWAVEIN h)
 
 void Collect(HWAVEIN h)
 {
-    if (WaveInDevice *d = device(h)) d->stream->collect();
+    WaveInDevice *d = device(h);
+    if (!d) return;
+    // Notices posted before come first. What completes from here on, also while the target
+    // handles a notice and queues its buffer again, is sent in order rather than posted: every
+    // post wakes the event loop once more.
+    d->collecting = true;
+    if (d->target) QCoreApplication::sendPostedEvents(d->target, WaveInDataEvent::EventType);
+    if (device(h)) d->stream->collect();
+    // The target may close the device while it handles a notice.
+    for (size_t i = 0; device(h) && d->target && i < d->collected.size(); ++i) {
+        WaveInDataEvent notice(d, d->collected[i]);
+        QCoreApplication::sendEvent(d->target, &notice);
+    }
+    if (!device(h)) return;
+    d->collecting = false;
+    d->collected.clear();
 }
 
 std::string LostReason(HWAVEIN h)

@@ -274,7 +274,8 @@ int InputDeviceOfSource(const std::string &source);
 // Overruns of an open input device since it was opened; 0 for an invalid handle.
 unsigned Overruns(HWAVEIN device);
 // Has an open input device take in what it has recorded by now, completing the buffers that
-// fills (their notices are posted as usual); nothing for an invalid handle.
+// fills; nothing for an invalid handle. Their notices are sent, not posted, before it returns,
+// after the notices posted before it. Call it on the GUI thread, as everything else.
 void Collect(HWAVEIN device);
 // Why an open input device stopped delivering by itself; empty while it is fine or for an
 // invalid handle.

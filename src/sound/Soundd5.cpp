@@ -230,7 +230,6 @@ void TSoundEngine::Collect()
 {
     if (!FDevice || !FInRunning) return;
     wave::Collect(FDevice);
-    QCoreApplication::sendPostedEvents(&FDummy, WaveInDataEvent::EventType);
 }
 
 void TSoundEngine::TakeInBlock(WAVEHDR *header)

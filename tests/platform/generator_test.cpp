@@ -150,6 +150,36 @@ TEST_F(Generator, RecordsExactlyWhatTheClockMakesDue)
     EXPECT_EQ(collector.blocks.size(), 1u);
 }
 
+// Collect hands the buffers it completes to the target before it returns, after a buffer the
+// device completed on its own earlier, and leaves nothing posted for the event loop.
+TEST_F(Generator, CollectSendsWhatItCompletesAfterTheNoticesPostedBefore)
+{
+    open(8000, 16, 4, 400); // 100 frames each
+    ASSERT_EQ(waveInStart(device), 0u);
+    now += 12'500; // 100 frames: the device wakes by itself and posts buffer 0
+    backend->tick();
+    EXPECT_TRUE(collector.blocks.empty());
+    now += 25'000; // 200 more
+    wave::Collect(device);
+    ASSERT_EQ(collector.blocks.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(collector.blocks[i].header, &ring->headers[i]);
+    collector.deliver();
+    EXPECT_EQ(collector.blocks.size(), 3u);
+
+    // The target may close the device on a notice: the rest are not sent to it.
+    collector.onBlock = [this](WAVEHDR *) {
+        waveInReset(device);
+        ring->unprepareAll(device);
+        waveInClose(device);
+        device = nullptr;
+    };
+    HWAVEIN closing = device;
+    now += 25'000;
+    wave::Collect(closing);
+    EXPECT_EQ(collector.blocks.size(), 4u);
+}
+
 TEST_F(Generator, FramesWaitHalfASecondForABufferThenTheOldestAreDropped)
 {
     requeue = false;
@@ -158,7 +188,8 @@ TEST_F(Generator, FramesWaitHalfASecondForABufferThenTheOldestAreDropped)
     EXPECT_EQ(wave::Overruns(device), 0u);
     run(1'000'000, 1'000'000); // 8000 frames due; 4000 wait, the 10 oldest of them find room
     ASSERT_EQ(collector.blocks.size(), 1u);
-    EXPECT_EQ(wave::Overruns(device), 1u) << "the stream has a gap, as after a sound card's overrun";
+    EXPECT_EQ(wave::Overruns(device), 1u)
+        << "the stream has a gap, as after a sound card's overrun";
     ASSERT_EQ(waveInAddBuffer(device, &ring->headers[0], sizeof(WAVEHDR)), 0u);
     collector.deliver(); // a queued buffer takes waiting frames at once
     ASSERT_EQ(collector.blocks.size(), 2u);
