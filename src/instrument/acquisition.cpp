@@ -16,9 +16,9 @@
 TAcquisition::TAcquisition(TScopeControl &control, TCaptureRunner &runner, CaptureEngine &engine,
                            ScopePanel &panel, ScopeScreen &screen)
     : control_(control), runner_(runner), engine_(engine), panel_(panel), screen_(screen),
-      acqMem(Tsamplemem::Create(kAcqSamples))
+      ch1_(Tsamplemem::Create(kAcqSamples / 2)), ch2_(Tsamplemem::Create(kAcqSamples / 2))
 {
-    if (!acqMem) throw std::bad_alloc();
+    if (!ch1_ || !ch2_) throw std::bad_alloc();
     // The coarse default timer drifts by up to 5 %.
     Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(25);
@@ -126,11 +126,11 @@ bool TAcquisition::ShowPass()
 
     int32_t clips = 0;
     double T = 0;
-    if (!engine_.ConvertHistory(*acqMem, clips, T)) return false;
-    // The channels go into memory kept from pass to pass: a running screen allocates nothing.
-    Tsamplemem &ch1 = Sized(ch1_, acqMem->Count() / 2);
-    Tsamplemem &ch2 = Sized(ch2_, acqMem->Count() / 2);
-    SplitChannels(*acqMem, ch1, ch2);
+    // The newest values, converted straight into the two channels' memory, kept from pass to
+    // pass: a running screen allocates nothing.
+    Tsamplemem &ch1 = *ch1_;
+    Tsamplemem &ch2 = *ch2_;
+    if (!engine_.ConvertChannels(ch1, ch2, clips, T)) return false;
 
     ScopeSettings &s = control_.cur;
     const double timeBase = control_.timeBase;
@@ -166,11 +166,8 @@ bool TAcquisition::ShowPass()
     bool show2 = s.Cha2On && !s.Add12;
     if (show) {
         if (passListener_) {
-            passListener_({{ch1.Data(), size_t(ch1.Count())},
-                           {ch2.Data(), size_t(ch2.Count())},
-                           c,
-                           N,
-                           T});
+            passListener_(
+                {{ch1.Data(), size_t(ch1.Count())}, {ch2.Data(), size_t(ch2.Count())}, c, N, T});
         }
         // N samples from the cut on, fewer where the capture ends first.
         const int32_t kept = std::min(N, ch1.Count() - c);

@@ -74,8 +74,8 @@ class TAcquisition : public QObject
     CaptureEngine &engine_;
     ScopePanel &panel_;
     ScopeScreen &screen_;
-    std::unique_ptr<Tsamplemem> acqMem;
-    // Kept from pass to pass: the channels of the capture, and the screen's traces and times.
+    // Kept from pass to pass: the channels of the capture (kAcqSamples values together), and
+    // the screen's traces and times.
     std::unique_ptr<Tsamplemem> ch1_, ch2_, trace1_, trace2_, time_;
     QTimer Timer1;
     std::function<void(const TPassSamples &)> passListener_;

@@ -39,6 +39,10 @@ class CaptureEngine
     // Converts the newest mem.Count() captured values into full-scale samples, interleaved.
     // False when there is nothing to convert.
     virtual bool ConvertHistory(Tsamplemem &mem, int32_t &clips, double &period) = 0;
+    // ConvertHistory of twice first.Count() values, split as it goes: the first value of each
+    // pair into first, the second into second (as many as it holds).
+    virtual bool ConvertChannels(Tsamplemem &first, Tsamplemem &second, int32_t &clips,
+                                 double &period) = 0;
     // Called with the number of values (both channels, interleaved) of each captured block
     // right after it has been taken in: ConvertHistory with a memory of that many values then
     // converts exactly that block. Together the blocks are the gapless capture stream. An

@@ -81,6 +81,15 @@ bool TEngineCapture::ConvertHistory(Tsamplemem &mem, int32_t &clips, double &per
     return true;
 }
 
+bool TEngineCapture::ConvertChannels(Tsamplemem &first, Tsamplemem &second, int32_t &clips,
+                                     double &period)
+{
+    int count = 0;
+    if (!engine_.ConvertChannels(first, second, count, period)) return false;
+    clips = count;
+    return true;
+}
+
 void TEngineCapture::SetBlockListener(std::function<void(int32_t values)> listener)
 {
     engine_.SetBlockListener(std::move(listener));

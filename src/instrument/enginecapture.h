@@ -24,6 +24,8 @@ class TEngineCapture : public CaptureEngine
     void SetInBits(int32_t bits) override;
     void SetAutoDCOffset(bool on) override;
     bool ConvertHistory(Tsamplemem &mem, int32_t &clips, double &period) override;
+    bool ConvertChannels(Tsamplemem &first, Tsamplemem &second, int32_t &clips,
+                         double &period) override;
     void SetBlockListener(std::function<void(int32_t values)> listener) override;
 
   private:

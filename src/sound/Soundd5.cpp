@@ -254,6 +254,23 @@ void TSoundEngine::TakeInBlock(WAVEHDR *header)
 
 // ---- conversion
 
+namespace {
+
+TConversionParams ConversionParams(const DeviceParams &in)
+{
+    TConversionParams p;
+    p.Bits = in.Format.wBitsPerSample;
+    p.Swap = in.Swap;
+    p.PhaseL = in.PhaseL;
+    p.PhaseR = in.PhaseR;
+    p.DCOffsetL = in.DCOffsetL;
+    p.DCOffsetR = in.DCOffsetR;
+    p.DCOffsetAuto = in.DCOffsetAuto;
+    return p;
+}
+
+} // namespace
+
 float *TSoundEngine::ConvertHistory(Tsamplemem *memory, int &clips, double &period,
                                     double &blockTime) const
 {
@@ -262,16 +279,19 @@ float *TSoundEngine::ConvertHistory(Tsamplemem *memory, int &clips, double &peri
     blockTime = FLastBlockTime;
     period = 1.0 / double(in->Format.nSamplesPerSec);
     if (!FHistory) return nullptr;
-    TConversionParams p;
-    p.Bits = in->Format.wBitsPerSample;
-    p.Swap = in->Swap;
-    p.PhaseL = in->PhaseL;
-    p.PhaseR = in->PhaseR;
-    p.DCOffsetL = in->DCOffsetL;
-    p.DCOffsetR = in->DCOffsetR;
-    p.DCOffsetAuto = in->DCOffsetAuto;
-    clips = ConvertSamples(FHistory->Data(), p, *memory);
+    clips = ConvertSamples(FHistory->Data(), ConversionParams(*in), *memory);
     return memory->Data();
+}
+
+bool TSoundEngine::ConvertChannels(Tsamplemem &first, Tsamplemem &second, int &clips,
+                                   double &period) const
+{
+    const DeviceParams *in = FDevices.SelectedIn();
+    if (!in) return false;
+    period = 1.0 / double(in->Format.nSamplesPerSec);
+    if (!FHistory) return false;
+    clips = ConvertSamples(FHistory->Data(), ConversionParams(*in), first, second);
+    return true;
 }
 
 // ---- settings

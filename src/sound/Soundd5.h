@@ -123,6 +123,9 @@ class TSoundEngine
     // of the last block. Null when the memory is missing or no input device is selected
     // (nothing changes), or when the history is missing (only blockTime and period change).
     float *ConvertHistory(Tsamplemem *memory, int &clips, double &period, double &blockTime) const;
+    // ConvertHistory split into the two channels as it goes (see ConvertSamples): the newest
+    // pairs, as many as the smaller memory holds. False where ConvertHistory gives null.
+    bool ConvertChannels(Tsamplemem &first, Tsamplemem &second, int &clips, double &period) const;
 
     const TCaptureHistory *CaptureHistory() const { return FHistory.get(); }
     bool InOpened() const { return FInOpened; }
@@ -136,7 +139,7 @@ class TSoundEngine
 
   private:
     int RingCount() const; // the ring entries in use: IBUFFERS, at most 64
-    void ShutDevice(); // resets and closes an open device, whatever its state
+    void ShutDevice();     // resets and closes an open device, whatever its state
     // Closes the device after its reset; one that refuses is tried again at the next open.
     int CloseDevice(MMRESULT resetCode);
     void CloseUnclosed();

@@ -4,6 +4,7 @@
 #include "sound/samplemem1.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -88,20 +89,35 @@ template <typename Reader> float Scaled(typename Reader::Raw raw, const TLane &l
     return float((double(Reader::Value(raw)) / Reader::FullScale + lane.off) * lane.factor);
 }
 
+// Where the converted pairs go: interleaved (second is first + 1, step 2) or split into two
+// memories (step 1).
+struct TPairs
+{
+    float *first;
+    float *second;
+    int step;
+
+    TPairs After(int values) const
+    {
+        const int at = values / 2 * step;
+        return {first + at, second + at, step};
+    }
+};
+
 // Converts the pairs of the newest count values (count even) of the run that begins at history
 // position start; a and b are the lanes of a pair's first and second position.
 template <typename Reader, bool Swap>
-int ConvertPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, float *out)
+int ConvertPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, TPairs out)
 {
     int clips = 0;
-    for (int e = 0; e < count; e += 2) {
+    for (int e = 0, k = 0; e < count; e += 2, k += out.step) {
         const auto ra = Sample<Reader>(h, start + e);
         const auto rb = Sample<Reader>(h, start + e + 1);
         clips += int(Reader::Clipped(ra)) + int(Reader::Clipped(rb));
         const float va = Scaled<Reader>(ra, a);
         const float vb = Scaled<Reader>(rb, b);
-        out[e] = Swap ? vb : va;
-        out[e + 1] = Swap ? va : vb;
+        out.first[k] = Swap ? vb : va;
+        out.second[k] = Swap ? va : vb;
     }
     return clips;
 }
@@ -111,8 +127,8 @@ int ConvertPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, 
 // and adding the float offset rounds the exact sum once, as Scaled's one rounding of its double
 // sum does (that sum is exact in double, or so far from a tie that both round alike); a phase
 // of +1 or -1 only sets the sign. So the values are Scaled's, bit for bit.
-template <bool Swap>
-int ConvertPairs16(const std::uint8_t *h, int start, int count, TLane a, TLane b, float *out)
+template <bool Swap, bool Split>
+int ConvertPairs16(const std::uint8_t *h, int start, int count, TLane a, TLane b, TPairs out)
 {
     const __m128 scale = _mm_set1_ps(1.0f / 32768);
     const __m128 off = _mm_setr_ps(float(a.off), float(b.off), float(a.off), float(b.off));
@@ -120,10 +136,10 @@ int ConvertPairs16(const std::uint8_t *h, int start, int count, TLane a, TLane b
         _mm_setr_ps(float(a.factor), float(b.factor), float(a.factor), float(b.factor));
     const __m128i lowest = _mm_set1_epi16(-32768);
     const __m128i highest = _mm_set1_epi16(32767);
-    const auto convert = [&](__m128i widened) {
-        const __m128 v =
-            _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(widened), scale), off), sign);
-        return Swap ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)) : v;
+    // Two pairs, each value in the upper half of a 32-bit lane: shifted down with its sign.
+    const auto convert = [&](__m128i upper) {
+        return _mm_mul_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(upper, 16)), scale), off), sign);
     };
     // Each 16-bit lane counts the clips at its place: at most one a step, and a history holds
     // fewer steps than a lane can count.
@@ -136,32 +152,44 @@ int ConvertPairs16(const std::uint8_t *h, int start, int count, TLane a, TLane b
         const __m128i clipped =
             _mm_or_si128(_mm_cmpeq_epi16(raw, lowest), _mm_cmpeq_epi16(raw, highest));
         clipCounts = _mm_sub_epi16(clipCounts, clipped); // a clipped lane holds -1
-        // Each value into the upper half of a 32-bit lane, shifted down with its sign.
-        _mm_storeu_ps(out + e, convert(_mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16)));
-        _mm_storeu_ps(out + e + 4, convert(_mm_srai_epi32(_mm_unpackhi_epi16(raw, raw), 16)));
+        const __m128 low = convert(_mm_unpacklo_epi16(raw, raw));
+        const __m128 high = convert(_mm_unpackhi_epi16(raw, raw));
+        if constexpr (Split) {
+            const __m128 firsts = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 seconds = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+            _mm_storeu_ps(out.first + e / 2, Swap ? seconds : firsts);
+            _mm_storeu_ps(out.second + e / 2, Swap ? firsts : seconds);
+        } else {
+            constexpr int pairsSwapped = _MM_SHUFFLE(2, 3, 0, 1);
+            _mm_storeu_ps(out.first + e, Swap ? _mm_shuffle_ps(low, low, pairsSwapped) : low);
+            _mm_storeu_ps(out.first + e + 4,
+                          Swap ? _mm_shuffle_ps(high, high, pairsSwapped) : high);
+        }
     }
     alignas(16) std::int32_t sums[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(sums),
                     _mm_madd_epi16(clipCounts, _mm_set1_epi16(1)));
     return sums[0] + sums[1] + sums[2] + sums[3] +
-           ConvertPairs<Signed16, Swap>(h, start + e, count - e, a, b, out + e);
+           ConvertPairs<Signed16, Swap>(h, start + e, count - e, a, b, out.After(e));
 }
 #endif
 
 // The pairs of one container: 16-bit samples with a plain phase take the vector way.
 template <typename Reader, bool Swap>
-int ConvertAllPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, float *out)
+int ConvertAllPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, TPairs out)
 {
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<Reader, Signed16>)
         if (std::abs(a.factor) == 1 && std::abs(b.factor) == 1)
-            return ConvertPairs16<Swap>(h, start, count, a, b, out);
+            return out.step == 1 ? ConvertPairs16<Swap, true>(h, start, count, a, b, out)
+                                 : ConvertPairs16<Swap, false>(h, start, count, a, b, out);
 #endif
     return ConvertPairs<Reader, Swap>(h, start, count, a, b, out);
 }
 
+// The lanes of the left and the right channel: offset and phase.
 template <typename Reader>
-int Convert(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &memory)
+std::array<TLane, 2> Lanes(const std::uint8_t *h, const TConversionParams &p)
 {
     constexpr int Samples = HistorySamples<Reader>;
     float offL = p.DCOffsetL;
@@ -173,24 +201,44 @@ int Convert(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &memor
         offL = float(-(2.0 * double(sumL) / Samples) / Reader::FullScale);
         offR = float(-(2.0 * double(sumR) / Samples) / Reader::FullScale);
     }
+    return {TLane{offL, double(p.PhaseL)}, TLane{offR, double(p.PhaseR)}};
+}
 
+template <typename Reader>
+int Convert(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &memory)
+{
+    constexpr int Samples = HistorySamples<Reader>;
     const int n = std::min(memory.Count(), Samples);
     const int start = Samples - n;
     // Even history positions are left samples, odd ones right.
-    const TLane lanes[2] = {{offL, double(p.PhaseL)}, {offR, double(p.PhaseR)}};
+    const std::array<TLane, 2> lanes = Lanes<Reader>(h, p);
     const TLane &a = lanes[start & 1];
     const TLane &b = lanes[(start & 1) ^ 1];
     float *out = memory.Data();
     // Whole pairs first: with Swap their two values only change places within the pair.
     const int pairs = n & ~1;
-    int clips = p.Swap ? ConvertAllPairs<Reader, true>(h, start, pairs, a, b, out)
-                       : ConvertAllPairs<Reader, false>(h, start, pairs, a, b, out);
+    const TPairs interleaved{out, out + 1, 2};
+    int clips = p.Swap ? ConvertAllPairs<Reader, true>(h, start, pairs, a, b, interleaved)
+                       : ConvertAllPairs<Reader, false>(h, start, pairs, a, b, interleaved);
     if (n & 1) { // with Swap the last value of an odd count falls beyond the memory: Write raises
         const auto raw = Sample<Reader>(h, start + n - 1);
         clips += Reader::Clipped(raw) ? 1 : 0;
         memory.Write((n - 1) ^ (p.Swap ? 1 : 0), Scaled<Reader>(raw, a));
     }
     return clips;
+}
+
+template <typename Reader>
+int ConvertSplit(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &first,
+                 Tsamplemem &second)
+{
+    constexpr int Samples = HistorySamples<Reader>;
+    const int n = 2 * std::min({first.Count(), second.Count(), Samples / 2});
+    // The history holds whole pairs, so the newest n values begin with a left sample.
+    const std::array<TLane, 2> lanes = Lanes<Reader>(h, p);
+    const TPairs split{first.Data(), second.Data(), 1};
+    return p.Swap ? ConvertAllPairs<Reader, true>(h, Samples - n, n, lanes[0], lanes[1], split)
+                  : ConvertAllPairs<Reader, false>(h, Samples - n, n, lanes[0], lanes[1], split);
 }
 
 } // namespace
@@ -217,5 +265,18 @@ int ConvertSamples(const std::uint8_t *history, const TConversionParams &params,
         return Convert<Signed32>(history, params, memory);
     default:
         return Convert<Signed16>(history, params, memory);
+    }
+}
+
+int ConvertSamples(const std::uint8_t *history, const TConversionParams &params, Tsamplemem &first,
+                   Tsamplemem &second)
+{
+    switch (SampleBytes(params.Bits)) {
+    case 1:
+        return ConvertSplit<Unsigned8>(history, params, first, second);
+    case 4:
+        return ConvertSplit<Signed32>(history, params, first, second);
+    default:
+        return ConvertSplit<Signed16>(history, params, first, second);
     }
 }

@@ -26,3 +26,10 @@ int SampleBytes(int bits);
 // rest stays as it was. Writes beyond the memory raise EsampleMemEx.
 int ConvertSamples(const std::uint8_t *history, const TConversionParams &params,
                    Tsamplemem &memory);
+
+// ConvertSamples into two memories, as if split after converting: the newest 2n values, n
+// the smaller count of the two memories (at most half the history's samples), the first value
+// of each pair (the left sample; with Swap the right one) into first, the second into second.
+// Memory beyond n stays as it was. Returns the number of clipped samples.
+int ConvertSamples(const std::uint8_t *history, const TConversionParams &params, Tsamplemem &first,
+                   Tsamplemem &second);

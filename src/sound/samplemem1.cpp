@@ -174,15 +174,3 @@ void AddSamples(Tsamplemem &target, const Tsamplemem &source)
     for (int32_t i = 0; i < n; ++i)
         t[i] = static_cast<float>(static_cast<double>(t[i]) + s[i]);
 }
-
-void SplitChannels(const Tsamplemem &interleaved, Tsamplemem &first, Tsamplemem &second)
-{
-    const float *x = interleaved.Data();
-    const int32_t pairs = interleaved.Count() / 2;
-    float *a = first.Data();
-    float *b = second.Data();
-    for (int32_t i = 0; i < std::min(pairs, first.Count()); ++i)
-        a[i] = x[2 * i];
-    for (int32_t i = 0; i < std::min(pairs, second.Count()); ++i)
-        b[i] = x[2 * i + 1];
-}

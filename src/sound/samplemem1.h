@@ -67,9 +67,5 @@ class Tsamplemem
     int32_t FLayout;
 };
 
-// The even positions of interleaved into first, the odd ones into second, as far as each has
-// room.
-void SplitChannels(const Tsamplemem &interleaved, Tsamplemem &first, Tsamplemem &second);
-
 // target[i] += source[i] for i below the shorter of the two counts.
 void AddSamples(Tsamplemem &target, const Tsamplemem &source);

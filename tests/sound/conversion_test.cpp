@@ -2,6 +2,7 @@
 #include "sound/capturehistory.h"
 #include "sound/conversion.h"
 #include "sound/samplemem1.h"
+#include "support/splitchannels.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,46 @@ TEST(ConvertSamples, SixteenBitValuesAreThoseOfTheDoubleFormula)
                             ASSERT_EQ(std::bit_cast<std::uint32_t>(got[std::size_t(k)]),
                                       std::bit_cast<std::uint32_t>(expected[std::size_t(k)]))
                                 << "value " << k;
+                    }
+}
+
+// Converting straight into two channel memories gives what converting interleaved and
+// splitting gives, in every width and with every switch, and leaves the longer memory's rest.
+TEST(ConvertSamples, IntoTwoMemoriesAsConvertedAndSplit)
+{
+    std::mt19937 random(5);
+    std::vector<std::uint8_t> h(TCaptureHistory::Size);
+    for (std::uint8_t &byte : h)
+        byte = std::uint8_t(random());
+    for (const int bits : {8, 16, 32})
+        for (const bool swap : {false, true})
+            for (const bool automatic : {false, true})
+                for (const int phase : {1, -1})
+                    for (const int n : {16384, 7, 1}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << bits << " bits, swap " << swap << ", auto " << automatic
+                                     << ", phase " << phase << ", " << n << " pairs");
+                        TConversionParams p;
+                        p.Bits = bits;
+                        p.Swap = swap;
+                        p.DCOffsetAuto = automatic;
+                        p.DCOffsetL = -0.25f;
+                        p.DCOffsetR = 0.125f;
+                        p.PhaseL = phase;
+                        auto both = Tsamplemem::Create(2 * n);
+                        auto first = Tsamplemem::Create(n);
+                        auto second = Tsamplemem::Create(n);
+                        const int clips = ConvertSamples(h.data(), p, *both);
+                        SplitChannels(*both, *first, *second);
+
+                        auto intoFirst = Tsamplemem::Create(n);
+                        auto intoSecond = Tsamplemem::Create(n + 3);
+                        intoSecond->Fill(9.0f);
+                        EXPECT_EQ(ConvertSamples(h.data(), p, *intoFirst, *intoSecond), clips);
+                        EXPECT_EQ(Values(*intoFirst), Values(*first));
+                        std::vector<float> expected = Values(*second);
+                        expected.insert(expected.end(), 3, 9.0f);
+                        EXPECT_EQ(Values(*intoSecond), expected);
                     }
 }
 

@@ -5,6 +5,7 @@
 #include "instrument/scopepanel.h"
 #include "instrument/scopescreen.h"
 #include "sound/samplemem1.h"
+#include "support/splitchannels.h"
 
 #include <functional>
 #include <map>
@@ -160,6 +161,14 @@ class FakeEngine : public CaptureEngine
             mem.Write(i, i < static_cast<int32_t>(captured.size()) ? captured[i] : 0.0f);
         clipCount = clips;
         period = 1.0 / rate;
+        return true;
+    }
+    bool ConvertChannels(Tsamplemem &first, Tsamplemem &second, int32_t &clipCount,
+                         double &period) override
+    {
+        auto both = Tsamplemem::Create(2 * first.Count());
+        ConvertHistory(*both, clipCount, period);
+        SplitChannels(*both, first, second);
         return true;
     }
     void SetBlockListener(std::function<void(int32_t)> listener) override
