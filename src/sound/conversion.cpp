@@ -105,12 +105,13 @@ struct TPairs
 };
 
 // Converts the pairs of the newest count values (count even) of the run that begins at history
-// position start; a and b are the lanes of a pair's first and second position.
-template <typename Reader, bool Swap>
+// position start; a and b are the lanes of a pair's first and second position. Step is
+// out.step, fixed when compiled: a step known only at run time halves the speed.
+template <typename Reader, bool Swap, int Step>
 int ConvertPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, TPairs out)
 {
     int clips = 0;
-    for (int e = 0, k = 0; e < count; e += 2, k += out.step) {
+    for (int e = 0, k = 0; e < count; e += 2, k += Step) {
         const auto ra = Sample<Reader>(h, start + e);
         const auto rb = Sample<Reader>(h, start + e + 1);
         clips += int(Reader::Clipped(ra)) + int(Reader::Clipped(rb));
@@ -169,8 +170,8 @@ int ConvertPairs16(const std::uint8_t *h, int start, int count, TLane a, TLane b
     alignas(16) std::int32_t sums[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(sums),
                     _mm_madd_epi16(clipCounts, _mm_set1_epi16(1)));
-    return sums[0] + sums[1] + sums[2] + sums[3] +
-           ConvertPairs<Signed16, Swap>(h, start + e, count - e, a, b, out.After(e));
+    return sums[0] + sums[1] + sums[2] + sums[3] + ConvertPairs < Signed16, Swap,
+           Split ? 1 : 2 > (h, start + e, count - e, a, b, out.After(e));
 }
 #endif
 
@@ -184,7 +185,8 @@ int ConvertAllPairs(const std::uint8_t *h, int start, int count, TLane a, TLane 
             return out.step == 1 ? ConvertPairs16<Swap, true>(h, start, count, a, b, out)
                                  : ConvertPairs16<Swap, false>(h, start, count, a, b, out);
 #endif
-    return ConvertPairs<Reader, Swap>(h, start, count, a, b, out);
+    return out.step == 1 ? ConvertPairs<Reader, Swap, 1>(h, start, count, a, b, out)
+                         : ConvertPairs<Reader, Swap, 2>(h, start, count, a, b, out);
 }
 
 // The lanes of the left and the right channel: offset and phase.
