@@ -227,20 +227,22 @@ void Collect(HWAVEIN h)
 {
     WaveInDevice *d = device(h);
     if (!d) return;
-    // Notices posted before come first. What completes from here on, also while the target
-    // handles a notice and queues its buffer again, is sent in order rather than posted: every
-    // post wakes the event loop once more.
+    // Notices posted before come first; what their handling and the stream complete is then
+    // sent in order rather than posted: every post wakes the event loop once more.
     d->collecting = true;
     if (d->target) QCoreApplication::sendPostedEvents(d->target, WaveInDataEvent::EventType);
     if (device(h)) d->stream->collect();
-    // The target may close the device while it handles a notice.
-    for (size_t i = 0; device(h) && d->target && i < d->collected.size(); ++i) {
+    if (!device(h)) return;
+    d->collecting = false;
+    // What handling these notices completes is posted, as outside Collect: a device recording
+    // faster than its notices are handled would otherwise keep this loop going for ever. The
+    // target may close the device while it handles a notice.
+    const size_t count = d->collected.size();
+    for (size_t i = 0; i < count && device(h) && d->target; ++i) {
         WaveInDataEvent notice(d, d->collected[i]);
         QCoreApplication::sendEvent(d->target, &notice);
     }
-    if (!device(h)) return;
-    d->collecting = false;
-    d->collected.clear();
+    if (device(h)) d->collected.clear();
 }
 
 std::string LostReason(HWAVEIN h)

@@ -180,6 +180,24 @@ TEST_F(Generator, CollectSendsWhatItCompletesAfterTheNoticesPostedBefore)
     EXPECT_EQ(collector.blocks.size(), 4u);
 }
 
+// Handling a notice may take longer than the device takes to fill a buffer (a slow machine, a
+// high rate): Collect still returns, and what completes meanwhile is posted for the event loop.
+TEST_F(Generator, CollectEndsWhenHandlingANoticeOutlastsABuffer)
+{
+    open(8000, 16, 4, 400); // 100 frames, 12.5 ms each
+    int handled = 0;
+    collector.onBlock = [&](WAVEHDR *h) {
+        if (++handled < 50) now += 25'000; // bounded, so that a loop that never ends shows
+        waveInAddBuffer(device, h, sizeof *h);
+    };
+    ASSERT_EQ(waveInStart(device), 0u);
+    now += 12'500;
+    wave::Collect(device);
+    EXPECT_EQ(collector.blocks.size(), 1u);
+    collector.deliver();
+    EXPECT_EQ(collector.blocks.size(), 3u) << "the two buffers filled while the first was handled";
+}
+
 TEST_F(Generator, FramesWaitHalfASecondForABufferThenTheOldestAreDropped)
 {
     requeue = false;
