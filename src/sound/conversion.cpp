@@ -89,29 +89,25 @@ template <typename Reader> float Scaled(typename Reader::Raw raw, const TLane &l
     return float((double(Reader::Value(raw)) / Reader::FullScale + lane.off) * lane.factor);
 }
 
-// Where the converted pairs go: interleaved (second is first + 1, step 2) or split into two
-// memories (step 1).
+// Where the converted pairs go: interleaved (second is first + 1) or, with Split, into two
+// memories. The layout is fixed when compiled: a step between pairs known only at run time
+// halves the speed of the plain loop.
 struct TPairs
 {
     float *first;
     float *second;
-    int step;
-
-    TPairs After(int values) const
-    {
-        const int at = values / 2 * step;
-        return {first + at, second + at, step};
-    }
 };
 
+// Places from one pair's value to the next pair's in the same memory.
+template <bool Split> constexpr int PairStep = Split ? 1 : 2;
+
 // Converts the pairs of the newest count values (count even) of the run that begins at history
-// position start; a and b are the lanes of a pair's first and second position. Step is
-// out.step, fixed when compiled: a step known only at run time halves the speed.
-template <typename Reader, bool Swap, int Step>
+// position start; a and b are the lanes of a pair's first and second position.
+template <typename Reader, bool Swap, bool Split>
 int ConvertPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, TPairs out)
 {
     int clips = 0;
-    for (int e = 0, k = 0; e < count; e += 2, k += Step) {
+    for (int e = 0, k = 0; e < count; e += 2, k += PairStep<Split>) {
         const auto ra = Sample<Reader>(h, start + e);
         const auto rb = Sample<Reader>(h, start + e + 1);
         clips += int(Reader::Clipped(ra)) + int(Reader::Clipped(rb));
@@ -170,23 +166,23 @@ int ConvertPairs16(const std::uint8_t *h, int start, int count, TLane a, TLane b
     alignas(16) std::int32_t sums[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(sums),
                     _mm_madd_epi16(clipCounts, _mm_set1_epi16(1)));
-    return sums[0] + sums[1] + sums[2] + sums[3] + ConvertPairs < Signed16, Swap,
-           Split ? 1 : 2 > (h, start + e, count - e, a, b, out.After(e));
+    const int done = e / 2 * PairStep<Split>;
+    const TPairs rest{out.first + done, out.second + done};
+    return sums[0] + sums[1] + sums[2] + sums[3] +
+           ConvertPairs<Signed16, Swap, Split>(h, start + e, count - e, a, b, rest);
 }
 #endif
 
 // The pairs of one container: 16-bit samples with a plain phase take the vector way.
-template <typename Reader, bool Swap>
+template <typename Reader, bool Swap, bool Split>
 int ConvertAllPairs(const std::uint8_t *h, int start, int count, TLane a, TLane b, TPairs out)
 {
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<Reader, Signed16>)
         if (std::abs(a.factor) == 1 && std::abs(b.factor) == 1)
-            return out.step == 1 ? ConvertPairs16<Swap, true>(h, start, count, a, b, out)
-                                 : ConvertPairs16<Swap, false>(h, start, count, a, b, out);
+            return ConvertPairs16<Swap, Split>(h, start, count, a, b, out);
 #endif
-    return out.step == 1 ? ConvertPairs<Reader, Swap, 1>(h, start, count, a, b, out)
-                         : ConvertPairs<Reader, Swap, 2>(h, start, count, a, b, out);
+    return ConvertPairs<Reader, Swap, Split>(h, start, count, a, b, out);
 }
 
 // The lanes of the left and the right channel: offset and phase.
@@ -219,9 +215,9 @@ int Convert(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &memor
     float *out = memory.Data();
     // Whole pairs first: with Swap their two values only change places within the pair.
     const int pairs = n & ~1;
-    const TPairs interleaved{out, out + 1, 2};
-    int clips = p.Swap ? ConvertAllPairs<Reader, true>(h, start, pairs, a, b, interleaved)
-                       : ConvertAllPairs<Reader, false>(h, start, pairs, a, b, interleaved);
+    const TPairs interleaved{out, out + 1};
+    int clips = p.Swap ? ConvertAllPairs<Reader, true, false>(h, start, pairs, a, b, interleaved)
+                       : ConvertAllPairs<Reader, false, false>(h, start, pairs, a, b, interleaved);
     if (n & 1) { // with Swap the last value of an odd count falls beyond the memory: Write raises
         const auto raw = Sample<Reader>(h, start + n - 1);
         clips += Reader::Clipped(raw) ? 1 : 0;
@@ -238,9 +234,10 @@ int ConvertSplit(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &
     const int n = 2 * std::min({first.Count(), second.Count(), Samples / 2});
     // The history holds whole pairs, so the newest n values begin with a left sample.
     const std::array<TLane, 2> lanes = Lanes<Reader>(h, p);
-    const TPairs split{first.Data(), second.Data(), 1};
-    return p.Swap ? ConvertAllPairs<Reader, true>(h, Samples - n, n, lanes[0], lanes[1], split)
-                  : ConvertAllPairs<Reader, false>(h, Samples - n, n, lanes[0], lanes[1], split);
+    const TPairs split{first.Data(), second.Data()};
+    const int start = Samples - n;
+    return p.Swap ? ConvertAllPairs<Reader, true, true>(h, start, n, lanes[0], lanes[1], split)
+                  : ConvertAllPairs<Reader, false, true>(h, start, n, lanes[0], lanes[1], split);
 }
 
 } // namespace
