@@ -21,21 +21,25 @@ struct WaveInDevice : wave::CaptureSink
     bool collecting = false;
     std::vector<WAVEHDR *> collected;
 
+    // The free room of a queued buffer, in whole frames.
+    size_t roomOf(const WAVEHDR *h) const
+    {
+        const size_t free = h->dwBufferLength - h->dwBytesRecorded;
+        return free - free % blockAlign;
+    }
+
     Space space() override
     {
         if (queue.empty()) return {nullptr, 0};
         WAVEHDR *h = queue.front();
-        size_t room = h->dwBufferLength - h->dwBytesRecorded;
-        return {h->lpData + h->dwBytesRecorded, room - room % blockAlign};
+        return {h->lpData + h->dwBytesRecorded, roomOf(h)};
     }
 
     size_t queuedRoom() override
     {
         size_t room = 0;
-        for (const WAVEHDR *h : queue) {
-            const size_t free = h->dwBufferLength - h->dwBytesRecorded;
-            room += free - free % blockAlign;
-        }
+        for (const WAVEHDR *h : queue)
+            room += roomOf(h);
         return room;
     }
 
