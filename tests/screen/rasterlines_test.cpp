@@ -147,7 +147,8 @@ TEST(PixelLines, ColoursDrawnOverEachOtherEqualPaintingInOrder)
 {
     // Drawn at once or layered (every run kept and each pixel written once at the end), what
     // shows must be the colour drawn last, for fills, lines across the picture, dense columns
-    // of a trace and sloped lines alike, at every pen width, in small and large pictures.
+    // of a trace and sloped lines alike, at every pen width, in small and large pictures. Each
+    // round draws over the picture of the round before, as the window's picture is drawn over.
     const QRgb inks[] = {qRgb(0, 128, 128), qRgb(255, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)};
     for (const auto &[scale, pen] : {std::pair{1, 1}, {20, 1}, {20, 2}, {1, 3}})
     for (const bool layered : {false, true}) {
@@ -155,9 +156,9 @@ TEST(PixelLines, ColoursDrawnOverEachOtherEqualPaintingInOrder)
         std::uniform_int_distribution<int> x(-10 * scale, 50 * scale);
         std::uniform_int_distribution<int> y(-10 * scale, 40 * scale);
         std::uniform_int_distribution<int> pick(0, 3);
+        QImage fast = Blank(scale);
         for (int round = 0; round < 40; ++round) {
-            QImage fast = Blank(scale);
-            QImage reference = Blank(scale);
+            QImage reference = fast.copy();
             {
                 PixelLines lines(fast, layered);
                 lines.SetPenWidth(pen);
