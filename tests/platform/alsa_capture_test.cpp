@@ -1,5 +1,6 @@
 // The ALSA capture loop against a PCM with injected faults: overruns, suspend, a device that
-// goes away, a descriptor that stays readable without data, and the order of closing.
+// goes away, a descriptor that stays readable without data, and the order of closing; and how
+// often the PCM wakes the program while the program collects it.
 #include "platform/alsa/alsabackend.h"
 #include "platform/alsa/alsacapture.h"
 #include "wavetestsupport.h"
@@ -94,6 +95,11 @@ class FakePcm : public Pcm
         return 0;
     }
     std::string errorText(int err) override { return std::strerror(-err); }
+    int setWakeSeldom(bool seldom) override
+    {
+        wakes.push_back(seldom);
+        return wakeResult;
+    }
 
     int fd;
     unsigned long available = 0;
@@ -104,6 +110,8 @@ class FakePcm : public Pcm
     unsigned short extraRevents = 0;
     PcmState pcmState = PcmState::Prepared;
     int reads = 0, prepares = 0, resumes = 0;
+    std::vector<bool> wakes; // each change asked for, seldom or every period
+    int wakeResult = 0;
     std::function<void()> onClose;
 };
 
@@ -242,6 +250,46 @@ TEST_F(AlsaCapture, WithoutRoomItStopsListeningAndLosesNothing)
     c.bufferQueued();
     EXPECT_EQ(small.frames(), numbered(0, 32));
     EXPECT_EQ(c.watchedDescriptors(), 1);
+}
+
+TEST_F(AlsaCapture, CollectedItWakesSeldomUntilItsDescriptorWakesTheProgramAgain)
+{
+    ASSERT_EQ(capture.start(), 0u);
+    EXPECT_TRUE(pcm.wakes.empty()); // started, it wakes every period
+    pcm.available = 16;
+    capture.collect(); // takes in what is there, with the descriptor quiet
+    EXPECT_EQ(sink.frames(), numbered(0, 16));
+    pcm.available = 16;
+    capture.collect();
+    EXPECT_EQ(sink.frames(), numbered(0, 32));
+    EXPECT_EQ(pcm.wakes, std::vector<bool>{true});
+
+    // Its descriptor wakes the program: the collecting clock stopped or fell behind.
+    pcm.available = 16;
+    pcm.setReadable(true);
+    QCoreApplication::processEvents();
+    pcm.setReadable(false);
+    EXPECT_EQ(sink.frames(), numbered(0, 48));
+    EXPECT_EQ(pcm.wakes, (std::vector<bool>{true, false}));
+    capture.collect();
+    EXPECT_EQ(pcm.wakes, (std::vector<bool>{true, false, true}));
+
+    // Started again, it wakes every period until it is collected.
+    ASSERT_EQ(capture.stop(), 0u);
+    ASSERT_EQ(capture.start(), 0u);
+    EXPECT_EQ(pcm.wakes, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(AlsaCapture, APcmThatMustWakeEveryPeriodIsCollectedAllTheSameAndAskedOnce)
+{
+    pcm.wakeResult = -ENOTSUP; // a sound server's
+    ASSERT_EQ(capture.start(), 0u);
+    for (int i = 0; i < 3; ++i) {
+        pcm.available = 16;
+        capture.collect();
+    }
+    EXPECT_EQ(sink.frames(), numbered(0, 48));
+    EXPECT_EQ(pcm.wakes, std::vector<bool>{true});
 }
 
 struct GoneCase

@@ -50,6 +50,7 @@ MMRESULT Capture::start()
     if (pcm_->state() != PcmState::Prepared) {
         if (int err = pcm_->prepare(); err < 0) return status(err, "preparing the capture");
     }
+    wakeEachPeriod(); // until it is collected
     if (int err = pcm_->start(); err < 0) return status(err, "starting the capture");
     mode_ = Mode::Running;
     idleWakeups_ = 0;
@@ -99,6 +100,23 @@ void Capture::bufferQueued()
     if (mode_ == Mode::Running && !backoffTimer_.isActive()) pump();
 }
 
+// The program's clock collects what the device recorded, so the PCM need wake it only as a
+// safeguard. A PCM that cannot (or fails to) keeps waking every period, which loses nothing.
+void Capture::collect()
+{
+    if (mode_ != Mode::Running || backoffTimer_.isActive()) return;
+    if (wake_ == Wake::EachPeriod)
+        wake_ = pcm_->setWakeSeldom(true) == 0 ? Wake::Seldom : Wake::EachPeriodAlways;
+    pump();
+}
+
+void Capture::wakeEachPeriod()
+{
+    if (wake_ != Wake::Seldom) return;
+    pcm_->setWakeSeldom(false); // failing, it still wakes long before an overrun
+    wake_ = Wake::EachPeriod;
+}
+
 int Capture::watchedDescriptors() const
 {
     int n = 0;
@@ -110,6 +128,9 @@ int Capture::watchedDescriptors() const
 void Capture::activated()
 {
     if (mode_ != Mode::Running) return;
+    // Woken although collected: the collecting clock has stopped or fallen behind, so the PCM
+    // wakes every period again until the next collect.
+    wakeEachPeriod();
     std::vector<pollfd> fds = fds_;
     ::poll(fds.data(), fds.size(), 0);
     unsigned short revents = 0;

@@ -1,7 +1,7 @@
 // Capture from an ALSA PCM into the queued buffers, driven on the GUI thread by the PCM's poll
-// descriptors. Overruns are recovered and reading goes on at once; a suspended device is resumed
-// on later timer ticks, never by sleeping; a device that goes away stops delivering and is
-// reported on the next start.
+// descriptors and by the program collecting it. Overruns are recovered and reading goes on at
+// once; a suspended device is resumed on later timer ticks, never by sleeping; a device that
+// goes away stops delivering and is reported on the next start.
 #pragma once
 
 #include "platform/alsa/alsapcm.h"
@@ -28,6 +28,7 @@ class Capture : public CaptureStream
     MMRESULT close() override;
     MMRESULT prepare(WAVEHDR &header) override;
     void bufferQueued() override;
+    void collect() override;
     unsigned overruns() const override { return overruns_; }
     std::string lostReason() const override { return mode_ == Mode::Gone ? goneReason_ : ""; }
 
@@ -40,6 +41,9 @@ class Capture : public CaptureStream
 
   private:
     enum class Mode { Stopped, Running, Suspended, Gone };
+    // How the PCM wakes the program: every period, seldom (while collected), or every period
+    // for good, where it cannot wake seldom.
+    enum class Wake { EachPeriod, Seldom, EachPeriodAlways };
 
     void activated();
     bool pump();
@@ -51,6 +55,7 @@ class Capture : public CaptureStream
     void setWatching(bool on);
     void removeNotifiers(bool now);
     void halt();
+    void wakeEachPeriod();
     MMRESULT status(int err, const std::string &what);
 
     std::unique_ptr<Pcm> pcm_;
@@ -60,6 +65,7 @@ class Capture : public CaptureStream
     const bool periodFromBlocks_;
     unsigned long periodFrames_ = 0;
     Mode mode_ = Mode::Stopped;
+    Wake wake_ = Wake::EachPeriod;
     unsigned overruns_ = 0;
     int idleWakeups_ = 0;
     MMRESULT goneCode_ = MMSYSERR_NOERROR;

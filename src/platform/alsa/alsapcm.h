@@ -5,6 +5,7 @@
 
 #include "platform/wavein.h"
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <poll.h>
@@ -34,6 +35,12 @@ class Pcm
     // Sets the period (for a sound server: the fragment it delivers at once) to about this many
     // frames; only while the PCM is not running.
     virtual int setPeriodFrames(unsigned long) { return 0; }
+    // Whether the PCM wakes the program only once a quarter of its buffer is full (seldom:
+    // while the program's own clock collects what it records, a safeguard long before an
+    // overrun) or every period. -ENOTSUP where the PCM keeps waking every period: one that
+    // records through a sound server, whose ALSA plugins may take a raised threshold as the
+    // latency to ask of the server.
+    virtual int setWakeSeldom(bool) { return -ENOTSUP; }
     virtual int close() = 0;
     // ALSA's text for an error.
     virtual std::string errorText(int err) = 0;

@@ -25,6 +25,7 @@ struct Fault
 };
 
 Fault configure(snd_pcm_t *pcm, const WAVEFORMATEX &format, unsigned long periodFrames);
+int setWakeThreshold(snd_pcm_t *pcm, bool seldom);
 
 MMRESULT report(const Fault &fault, const std::string &device)
 {
@@ -38,8 +39,9 @@ MMRESULT report(const Fault &fault, const std::string &device)
 class PcmDevice : public Pcm
 {
   public:
-    PcmDevice(std::unique_ptr<DeviceThread> thread, snd_pcm_t *pcm, const WAVEFORMATEX &format)
-        : thread_(std::move(thread)), pcm_(pcm), format_(format)
+    PcmDevice(std::unique_ptr<DeviceThread> thread, snd_pcm_t *pcm, const WAVEFORMATEX &format,
+              bool onCard)
+        : thread_(std::move(thread)), pcm_(pcm), format_(format), onCard_(onCard)
     {
     }
     ~PcmDevice() override { close(); }
@@ -95,6 +97,13 @@ class PcmDevice : public Pcm
             [pcm = pcm_, format = format_, frames] { return configure(pcm, format, frames); });
         return fault ? fault->err : -ETIMEDOUT;
     }
+    int setWakeSeldom(bool seldom) override
+    {
+        if (!onCard_) return -ENOTSUP;
+        if (!usable()) return -ETIMEDOUT;
+        return thread_->ask([pcm = pcm_, seldom] { return setWakeThreshold(pcm, seldom); })
+            .value_or(-ETIMEDOUT);
+    }
     int close() override
     {
         if (!pcm_) return 0;
@@ -121,6 +130,7 @@ class PcmDevice : public Pcm
     const std::unique_ptr<DeviceThread> thread_;
     snd_pcm_t *pcm_;
     const WAVEFORMATEX format_;
+    const bool onCard_; // records from a sound card, not through a sound server
 };
 
 // Sets interleaved stereo in the format's width and rate; the rate must be met exactly. The
@@ -154,15 +164,34 @@ Fault configure(snd_pcm_t *pcm, const WAVEFORMATEX &format, unsigned long period
     }
     if ((err = snd_pcm_hw_params(pcm, hw)) < 0) return bad(err, "setting the hardware parameters");
 
-    snd_pcm_uframes_t periodSet = 0;
-    snd_pcm_hw_params_get_period_size(hw, &periodSet, nullptr);
+    if ((err = setWakeThreshold(pcm, false)) < 0)
+        return Fault{err, "setting the software parameters"};
+    return {};
+}
+
+// Wakes the program every period, or (seldom) once a quarter of the buffer is full, at least
+// a period.
+int setWakeThreshold(snd_pcm_t *pcm, bool seldom)
+{
+    snd_pcm_uframes_t buffer = 0, period = 0;
+    int err = snd_pcm_get_params(pcm, &buffer, &period);
+    if (err < 0) return err;
+    const snd_pcm_uframes_t frames = seldom ? std::max(period, buffer / 4) : period;
     snd_pcm_sw_params_t *sw;
     snd_pcm_sw_params_alloca(&sw);
     if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
-        (err = snd_pcm_sw_params_set_avail_min(pcm, sw, periodSet ? periodSet : 1)) < 0 ||
-        (err = snd_pcm_sw_params(pcm, sw)) < 0)
-        return Fault{err, "setting the software parameters"};
-    return {};
+        (err = snd_pcm_sw_params_set_avail_min(pcm, sw, frames ? frames : 1)) < 0)
+        return err;
+    return snd_pcm_sw_params(pcm, sw);
+}
+
+// Whether the PCM records from a sound card itself (its plugins pass the card on), not through
+// a sound server.
+bool RecordsFromCard(snd_pcm_t *pcm)
+{
+    snd_pcm_info_t *info;
+    snd_pcm_info_alloca(&info);
+    return snd_pcm_info(pcm, info) == 0 && snd_pcm_info_get_card(info) >= 0;
 }
 
 } // namespace
@@ -187,12 +216,15 @@ MMRESULT OpenCapturePcm(const std::string &device, const WAVEFORMATEX &format,
         snd_pcm_t *pcm = nullptr;
         int err = 0;
         Fault fault;
+        bool onCard = false;
     };
     auto opened = std::make_shared<Opened>();
     const bool answered = thread->run([opened, device, format] {
         opened->err = snd_pcm_open(&opened->pcm, device.c_str(), SND_PCM_STREAM_CAPTURE,
                                    SND_PCM_NONBLOCK);
-        if (opened->err == 0) opened->fault = configure(opened->pcm, format, 0);
+        if (opened->err != 0) return;
+        opened->fault = configure(opened->pcm, format, 0);
+        opened->onCard = RecordsFromCard(opened->pcm);
     });
     if (!answered) {
         // What the open brings once the server answers is closed there.
@@ -202,7 +234,7 @@ MMRESULT OpenCapturePcm(const std::string &device, const WAVEFORMATEX &format,
         return AlsaStatus(-ETIMEDOUT, opening, serverstall::NoAnswer);
     }
     if (opened->err < 0) return AlsaStatus(opened->err, opening, AlsaText(opened->err));
-    auto pcm = std::make_unique<PcmDevice>(std::move(thread), opened->pcm, format);
+    auto pcm = std::make_unique<PcmDevice>(std::move(thread), opened->pcm, format, opened->onCard);
     if (opened->fault.err < 0) return report(opened->fault, device);
     out = std::move(pcm);
     return MMSYSERR_NOERROR;
