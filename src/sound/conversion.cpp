@@ -185,6 +185,15 @@ int ConvertAllPairs(const std::uint8_t *h, int start, int count, TLane a, TLane 
     return ConvertPairs<Reader, Swap, Split>(h, start, count, a, b, out);
 }
 
+// ConvertAllPairs with the swap known only at run time.
+template <typename Reader, bool Split>
+int ConvertAllPairs(bool swap, const std::uint8_t *h, int start, int count, TLane a, TLane b,
+                    TPairs out)
+{
+    return swap ? ConvertAllPairs<Reader, true, Split>(h, start, count, a, b, out)
+                : ConvertAllPairs<Reader, false, Split>(h, start, count, a, b, out);
+}
+
 // The lanes of the left and the right channel: offset and phase.
 template <typename Reader>
 std::array<TLane, 2> Lanes(const std::uint8_t *h, const TConversionParams &p)
@@ -215,9 +224,7 @@ int Convert(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &memor
     float *out = memory.Data();
     // Whole pairs first: with Swap their two values only change places within the pair.
     const int pairs = n & ~1;
-    const TPairs interleaved{out, out + 1};
-    int clips = p.Swap ? ConvertAllPairs<Reader, true, false>(h, start, pairs, a, b, interleaved)
-                       : ConvertAllPairs<Reader, false, false>(h, start, pairs, a, b, interleaved);
+    int clips = ConvertAllPairs<Reader, false>(p.Swap, h, start, pairs, a, b, TPairs{out, out + 1});
     if (n & 1) { // with Swap the last value of an odd count falls beyond the memory: Write raises
         const auto raw = Sample<Reader>(h, start + n - 1);
         clips += Reader::Clipped(raw) ? 1 : 0;
@@ -234,10 +241,8 @@ int ConvertSplit(const std::uint8_t *h, const TConversionParams &p, Tsamplemem &
     const int n = 2 * std::min({first.Count(), second.Count(), Samples / 2});
     // The history holds whole pairs, so the newest n values begin with a left sample.
     const std::array<TLane, 2> lanes = Lanes<Reader>(h, p);
-    const TPairs split{first.Data(), second.Data()};
-    const int start = Samples - n;
-    return p.Swap ? ConvertAllPairs<Reader, true, true>(h, start, n, lanes[0], lanes[1], split)
-                  : ConvertAllPairs<Reader, false, true>(h, start, n, lanes[0], lanes[1], split);
+    return ConvertAllPairs<Reader, true>(p.Swap, h, Samples - n, n, lanes[0], lanes[1],
+                                         TPairs{first.Data(), second.Data()});
 }
 
 } // namespace
