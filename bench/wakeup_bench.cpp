@@ -37,12 +37,14 @@ void BM_WakeUp(benchmark::State &state)
 {
     const bool across = state.range(0) != 0;
     constexpr auto pause = std::chrono::milliseconds(25);
-    if (std::thread::hardware_concurrency() < 2) {
-        state.SkipWithError("needs two processors");
-        return;
-    }
     cpu_set_t previous;
     pthread_getaffinity_np(pthread_self(), sizeof previous, &previous);
+    // Checked first: a responder that cannot pin itself ends, and writing to it would then
+    // end this program.
+    if (!CPU_ISSET(0, &previous) || !CPU_ISSET(1, &previous)) {
+        state.SkipWithError("needs processors 0 and 1");
+        return;
+    }
     int ping[2], pong[2];
     if (pipe(ping) != 0 || pipe(pong) != 0) {
         state.SkipWithError("no pipe");
