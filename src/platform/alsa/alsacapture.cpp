@@ -95,16 +95,22 @@ MMRESULT Capture::close()
     return r;
 }
 
+// Running, and not pausing after wake-ups that brought no data.
+bool Capture::readsNow() const
+{
+    return mode_ == Mode::Running && !backoffTimer_.isActive();
+}
+
 void Capture::bufferQueued()
 {
-    if (mode_ == Mode::Running && !backoffTimer_.isActive()) pump();
+    if (readsNow()) pump();
 }
 
 // The program's clock collects what the device recorded, so the PCM need wake it only as a
 // safeguard. A PCM that cannot (or fails to) keeps waking every period, which loses nothing.
 void Capture::collect()
 {
-    if (mode_ != Mode::Running || backoffTimer_.isActive()) return;
+    if (!readsNow()) return;
     if (wake_ == Wake::EachPeriod)
         wake_ = pcm_->setWakeSeldom(true) == 0 ? Wake::Seldom : Wake::EachPeriodAlways;
     pump();

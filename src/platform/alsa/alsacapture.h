@@ -46,6 +46,7 @@ class Capture : public CaptureStream
     enum class Wake { EachPeriod, Seldom, EachPeriodAlways };
 
     void activated();
+    bool readsNow() const;
     bool pump();
     bool restart();
     void suspend();
