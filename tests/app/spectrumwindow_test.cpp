@@ -259,6 +259,30 @@ TEST_F(SpectrumWindow, HostileValueRangesStoredOrTypedLeaveAWorkingAxis)
               MinimumSpanDecibels * 0.999);
 }
 
+// A size and place stored far beyond the screen: the window opens fitted to the screen's free
+// area, and that is what is written back.
+TEST_F(SpectrumWindow, AStoredSizeBeyondTheScreenIsFittedToIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        IniFile ini(path);
+        ini.WriteString("SPECTRUM", "Open", "1");
+        ini.WriteInteger("SPECTRUM", "Left", area.left() + 10);
+        ini.WriteInteger("SPECTRUM", "Top", area.top() + 10);
+        ini.WriteInteger("SPECTRUM", "Width", 20000);
+        ini.WriteInteger("SPECTRUM", "Height", 20000);
+        ini.UpdateFile();
+    }
+    Start();
+    ASSERT_TRUE(Window().isVisible());
+    const QRect frame = Window().frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << "x" << frame.height();
+    Close();
+    EXPECT_LE(Setting("Width").toInt(), area.width());
+    EXPECT_LE(Setting("Height").toInt(), area.height());
+}
+
 // The largest size takes the worker a while: the window closes, opens again and the program
 // ends while it works.
 TEST_F(SpectrumWindow, ClosingDuringATransform)
