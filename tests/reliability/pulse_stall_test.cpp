@@ -69,10 +69,15 @@ TEST_F(StalledServer, WhileRecordingStopsCaptureWithTheReasonAndItComesBackWithT
     const ThawLater guard(*server, ThawSeconds);
     server->freeze();
     TickGaps gaps(live);
-    ASSERT_TRUE(live.runUntil([&] { return live.status().contains(noAnswer); }, 2 * WatchdogTicks))
+    // Said while capture still runs, before the watchdog gives up on it.
+    ASSERT_TRUE(live.runUntil([&] { return live.status().contains(noAnswer); }, WatchdogTicks))
         << live.status().toStdString();
+    EXPECT_TRUE(live.status().startsWith(QStringLiteral("running, no data arrives: ")))
+        << live.status().toStdString();
+    ASSERT_TRUE(live.runUntil([&] { return !live.running(); }, 2 * WatchdogTicks));
     EXPECT_TRUE(live.status().startsWith(QStringLiteral("not running ")))
         << live.status().toStdString();
+    EXPECT_TRUE(live.status().contains(noAnswer)) << live.status().toStdString();
     EXPECT_LT(gaps.longest(), OneWaitMs) << "the stop waited on the server";
     std::printf("at the stop: %s\n", qPrintable(live.status()));
 
