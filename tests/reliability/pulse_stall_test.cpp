@@ -67,6 +67,7 @@ TEST_F(StalledServer, WhileRecordingStopsCaptureWithTheReasonAndItComesBackWithT
         << live.status().toStdString();
 
     const ThawLater guard(*server, ThawSeconds);
+    const int waitingBefore = PulseServer::waitingConnections();
     server->freeze();
     TickGaps gaps(live);
     // Said while capture still runs, before the watchdog gives up on it.
@@ -81,13 +82,18 @@ TEST_F(StalledServer, WhileRecordingStopsCaptureWithTheReasonAndItComesBackWithT
     EXPECT_LT(gaps.longest(), OneWaitMs) << "the stop waited on the server";
     std::printf("at the stop: %s\n", qPrintable(live.status()));
 
-    // The watchdog's tries to start again fail at once, saying why.
+    // The watchdog's tries to start again fail at once, saying why, and none of them connects
+    // to the server again: those connections would only fill its queue.
     gaps.reset();
     live.runUntil([] { return false; }, WatchdogTicks + 40);
     EXPECT_LT(gaps.longest(), ResponsiveMs) << "a try to start waited on the server";
     EXPECT_TRUE(live.status().contains(noAnswer)) << live.status().toStdString();
     EXPECT_FALSE(live.running());
     std::printf("a later try: %s\n", qPrintable(live.status()));
+    const int waiting = PulseServer::waitingConnections();
+    if (waitingBefore >= 0) {
+        EXPECT_LE(waiting - waitingBefore, 1) << "connections made during the stall";
+    }
 
     server->thaw();
     const int blocksBefore = clock.blocks();
