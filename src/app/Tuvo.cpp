@@ -4,7 +4,7 @@
 #include "app/controltips.h"
 #include "app/mainmenu.h"
 #include "app/measurements.h"
-#include "app/readablecolor.h"
+#include "windows/common/readablecolor.h"
 #include "app/spectrum.h"
 #include "app/surfacecolor.h"
 #include "app/tuvodiascreen.h"

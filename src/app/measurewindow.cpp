@@ -1,6 +1,6 @@
 #include "app/measurewindow.h"
 
-#include "app/channeltable.h"
+#include "windows/common/channeltable.h"
 #include "app/measuretable.h"
 
 #include <QApplication>

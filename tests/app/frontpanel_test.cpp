@@ -6,7 +6,7 @@
 #include "app/controltips.h"
 #include "app/measurements.h"
 #include "app/measurewindow.h"
-#include "app/readablecolor.h"
+#include "windows/common/readablecolor.h"
 #include "app/readoutfont.h"
 #include "instrument/scales.h"
 #include "dialogs/helptopics.h"
