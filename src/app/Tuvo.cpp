@@ -3,7 +3,7 @@
 #include "app/controlpanel.h"
 #include "app/controltips.h"
 #include "app/mainmenu.h"
-#include "app/measurements.h"
+#include "windows/measure/measurements.h"
 #include "windows/common/readablecolor.h"
 #include "app/spectrum.h"
 #include "app/surfacecolor.h"

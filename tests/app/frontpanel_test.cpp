@@ -4,8 +4,8 @@
 #include "programfixture.h"
 
 #include "app/controltips.h"
-#include "app/measurements.h"
-#include "app/measurewindow.h"
+#include "windows/measure/measurements.h"
+#include "windows/measure/measurewindow.h"
 #include "windows/common/readablecolor.h"
 #include "app/readoutfont.h"
 #include "instrument/scales.h"

@@ -1,4 +1,4 @@
-#include "app/measuretable.h"
+#include "windows/measure/measuretable.h"
 
 #include "windows/common/channeltable.h"
 
