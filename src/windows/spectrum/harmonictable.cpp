@@ -1,0 +1,177 @@
+#include "windows/spectrum/harmonictable.h"
+
+#include "windows/common/channeltable.h"
+#include "windows/spectrum/spectrumformat.h"
+
+#include <cmath>
+
+namespace {
+
+const QString Dash = QStringLiteral("—");
+
+struct RowTexts
+{
+    const char *english, *german, *hintEnglish, *hintGerman;
+};
+
+constexpr std::array<RowTexts, THarmonicTable::RowCount> RowTable{{
+    {"Fundamental", "Grundwelle", "Frequency of the highest peak in the band",
+     "Frequenz der höchsten Spitze im Band"},
+    {"Level", "Pegel", "Level of the fundamental, from the power of its main lobe",
+     "Pegel der Grundwelle, aus der Leistung ihrer Hauptkeule"},
+    {"THD", "THD", "Harmonics H2 to H10 in the band against the fundamental",
+     "Oberwellen H2 bis H10 im Band gegen die Grundwelle"},
+    {"THD %", "THD %", "The same as a percentage of the fundamental's voltage",
+     "Dasselbe in Prozent der Spannung der Grundwelle"},
+    {"THD+N", "THD+N", "Everything in the band but the fundamental, against the fundamental",
+     "Alles im Band außer der Grundwelle, gegen die Grundwelle"},
+    {"SINAD", "SINAD", "The fundamental against everything else in the band",
+     "Die Grundwelle gegen alles andere im Band"},
+    {"SNR", "SNR", "The fundamental against the noise, harmonics left out",
+     "Die Grundwelle gegen das Rauschen, ohne die Oberwellen"},
+    {"ENOB", "ENOB", "Effective number of bits: (SINAD − 1.76 dB) / 6.02 dB",
+     "Effektive Bitzahl: (SINAD − 1,76 dB) / 6,02 dB"},
+    {"SFDR", "SFDR", "The fundamental against the highest other component in the band",
+     "Die Grundwelle gegen die höchste andere Komponente im Band"},
+    {"H2", "H2", "Second harmonic against the fundamental", "Zweite Oberwelle gegen die Grundwelle"},
+    {"H3", "H3", "Third harmonic against the fundamental", "Dritte Oberwelle gegen die Grundwelle"},
+    {"H4", "H4", "Fourth harmonic against the fundamental", "Vierte Oberwelle gegen die Grundwelle"},
+    {"H5", "H5", "Fifth harmonic against the fundamental", "Fünfte Oberwelle gegen die Grundwelle"},
+    {"H6", "H6", "Sixth harmonic against the fundamental", "Sechste Oberwelle gegen die Grundwelle"},
+    {"H7", "H7", "Seventh harmonic against the fundamental",
+     "Siebte Oberwelle gegen die Grundwelle"},
+    {"H8", "H8", "Eighth harmonic against the fundamental", "Achte Oberwelle gegen die Grundwelle"},
+    {"H9", "H9", "Ninth harmonic against the fundamental", "Neunte Oberwelle gegen die Grundwelle"},
+    {"H10", "H10", "Tenth harmonic against the fundamental",
+     "Zehnte Oberwelle gegen die Grundwelle"},
+    {"Noise floor", "Rauschboden", "Mean power of a bin that holds only noise",
+     "Mittlere Leistung eines Bins, der nur Rauschen enthält"},
+    {"Noise density", "Rauschdichte", "The noise floor per square root of a hertz",
+     "Der Rauschboden pro Wurzel aus einem Hertz"},
+}};
+
+QString Decibels(double v)
+{
+    return QString::number(v, 'f', 2) + QStringLiteral(" dB");
+}
+
+QString DecibelsToCarrier(double v)
+{
+    return QString::number(v, 'f', 2) + QStringLiteral(" dBc");
+}
+
+QString Percent(double v)
+{
+    // Four significant digits, however small the distortion.
+    return QString::number(v, 'g', 4) + QStringLiteral(" %");
+}
+
+QString Bits(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+} // namespace
+
+THarmonicTable::THarmonicTable()
+{
+    for (auto &cells : cells_)
+        cells.fill(Dash);
+}
+
+QString THarmonicTable::Title() const
+{
+    return german_ ? QStringLiteral("Oberwellen") : QStringLiteral("Harmonics");
+}
+
+QString THarmonicTable::ChannelName(int channel) const
+{
+    return ChannelColumnName(channel, german_);
+}
+
+QString THarmonicTable::RowName(int row) const
+{
+    const RowTexts &t = RowTable[size_t(row)];
+    return QString::fromUtf8(german_ ? t.german : t.english);
+}
+
+QString THarmonicTable::RowHint(int row) const
+{
+    const RowTexts &t = RowTable[size_t(row)];
+    return QString::fromUtf8(german_ ? t.hintGerman : t.hintEnglish);
+}
+
+QString THarmonicTable::Reason(const std::string &reason) const
+{
+    const QString english = QString::fromStdString(reason);
+    if (!german_) return english;
+    // The analysis says why in English; the German table translates the reasons it knows.
+    static const std::pair<const char *, const char *> Words[] = {
+        {"no fundamental", "keine Grundwelle"},
+        {"clipped", "übersteuert"},
+        {"empty band", "leeres Band"},
+        {"no noise bins", "keine Rauschbins"},
+        {"no harmonic in band", "keine Oberwelle im Band"},
+        {"no spur", "keine Störlinie"},
+        {" above fs/2", " über fs/2"},
+        {" above band", " über dem Band"},
+        {" within the fundamental's lobe", " in der Keule der Grundwelle"},
+    };
+    QString german = english;
+    for (const auto &[from, to] : Words)
+        german.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+    return german;
+}
+
+QString THarmonicTable::Text(const analysis::Reading &reading, QString (*format)(double)) const
+{
+    return reading.value ? format(*reading.value) : Reason(reading.reason);
+}
+
+void THarmonicTable::Update(const std::array<std::optional<analysis::HarmonicResult>, 2> &results,
+                            analysis::SpectrumUnit unit, const analysis::UnitScale &scale)
+{
+    for (int channel = 0; channel < Channels; ++channel) {
+        if (results[size_t(channel)])
+            UpdateChannel(channel, *results[size_t(channel)], unit, scale);
+        else
+            cells_[size_t(channel)].fill(Dash);
+    }
+}
+
+void THarmonicTable::UpdateChannel(int channel, const analysis::HarmonicResult &r,
+                                   analysis::SpectrumUnit unit, const analysis::UnitScale &scale)
+{
+    auto &cells = cells_[size_t(channel)];
+    // A tone has no density: in V/√Hz its level reads in volts rms.
+    const analysis::SpectrumUnit toneUnit =
+        analysis::isDensity(unit) ? analysis::SpectrumUnit::Vrms : unit;
+    const auto level = [&](const analysis::Reading &power) {
+        return power.value ? LevelText(analysis::toneInUnit(*power.value, toneUnit, scale), toneUnit)
+                           : Reason(power.reason);
+    };
+    cells[Fundamental] = Text(r.fundamentalHz, HzText);
+    cells[Level] = level(r.fundamentalV2);
+    cells[Thd] = Text(r.thdDb, Decibels);
+    cells[ThdPercent] = Text(r.thdPercent, Percent);
+    cells[Thdn] = Text(r.thdnDb, Decibels);
+    cells[Sinad] = Text(r.sinadDb, Decibels);
+    cells[Snr] = Text(r.snrDb, Decibels);
+    cells[Enob] = Text(r.enob, Bits);
+    cells[Sfdr] = Text(r.sfdrDb, Decibels);
+    for (size_t h = 0; h < r.harmonics.size(); ++h)
+        cells[H2 + h] = Text(r.harmonics[h].dBc, DecibelsToCarrier);
+    cells[NoiseFloor] = level(r.noisePerBinV2);
+    cells[NoiseDensity] =
+        r.noiseDensityV2PerHz.value
+            ? PrefixedVolts(std::sqrt(*r.noiseDensityV2PerHz.value), QString::fromUtf8("V/√Hz"))
+            : Reason(r.noiseDensityV2PerHz.reason);
+}
+
+QString THarmonicTable::CopyText() const
+{
+    return TabbedTable(
+        RowCount, Channels, [this](int row) { return RowName(row); },
+        [this](int channel) { return ChannelName(channel); },
+        [this](int row, int channel) { return Cell(row, channel); });
+}
