@@ -83,7 +83,7 @@ size_t ChannelVoice::untilEvent() const
 {
     if (pending_) return gain_.remaining();
     if (active_.waveform == Waveform::Sweep && !active_.sweep.repeat &&
-        position_ < sweep_->length())
+        position_ <= sweep_->length())
         return static_cast<size_t>(sweep_->length() - position_);
     return NoEvent;
 }

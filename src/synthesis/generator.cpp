@@ -61,20 +61,19 @@ void Generator::render(double *left, double *right, size_t frames)
 {
     double *out[2] = {left, right};
     size_t done = 0;
-    while (done < frames) {
+    for (;;) {
+        // Events on the same sample, also those due just after the last one rendered (so a
+        // fade that has ended leaves the generator silent at once): a channel that starts a
+        // signal moving like the other channel's follows it.
+        for (int c = 0; c < 2; ++c) {
+            ChannelVoice &voice = voices_[c], &other = voices_[1 - c];
+            if (voice.untilEvent() != 0 || !voice.handleEvent()) continue;
+            if (ChannelVoice::MoveAlike(voice.sounding(), other.sounding())) voice.follow(other);
+        }
+        if (voices_[0].untilEvent() == 0 || voices_[1].untilEvent() == 0) continue;
+        if (done == frames) break;
         const size_t chunk = std::min({frames - done, voices_[0].untilEvent(),
                                        voices_[1].untilEvent()});
-        if (chunk == 0) {
-            // Events on the same sample: a channel that starts a signal moving like the other
-            // channel's follows it.
-            for (int c = 0; c < 2; ++c) {
-                ChannelVoice &voice = voices_[c], &other = voices_[1 - c];
-                if (voice.untilEvent() != 0 || !voice.handleEvent()) continue;
-                if (ChannelVoice::MoveAlike(voice.sounding(), other.sounding()))
-                    voice.follow(other);
-            }
-            continue;
-        }
         for (int c = 0; c < 2; ++c)
             voices_[c].render(out[c] + done, chunk);
         done += chunk;
