@@ -16,9 +16,10 @@ LogSweep::LogSweep(double startHz, double stopHz, double seconds, double rate)
 
 uint64_t LogSweep::increment(uint64_t n) const
 {
-    const long double turns = static_cast<long double>(frequencyAt(static_cast<double>(n))) *
-                              static_cast<long double>(stepFactor_);
-    return static_cast<uint64_t>(std::nearbyintl(std::ldexp(turns, 64)));
+    // Below half a turn, so the double's 53 bits are all in the word: its rounding moves the
+    // phase by less than 1e-16 turn a sample.
+    const double turns = frequencyAt(static_cast<double>(n)) * stepFactor_;
+    return static_cast<uint64_t>(std::ldexp(turns, 64));
 }
 
 double LogSweep::frequencyAt(double sample) const
