@@ -31,6 +31,9 @@ class Pcm
     virtual long writeFrames(const void *, unsigned long) { return -EBADFD; }
     // Frames the PCM's buffer holds at most.
     virtual unsigned long bufferFrames() { return 0; }
+    // Frames of room in a playback PCM's buffer now (the whole buffer once it has played
+    // out), or a negative error (-EPIPE after an underrun it reports itself).
+    virtual long avail() { return -EBADFD; }
     virtual int prepare() = 0;
     virtual int start() = 0;
     virtual int drop() = 0;
@@ -60,7 +63,7 @@ MMRESULT OpenCapturePcm(const std::string &device, const WAVEFORMATEX &format,
                         std::unique_ptr<Pcm> &pcm);
 // Opens the named playback PCM, non-blocking, for a format of the wave-output layer
 // (interleaved stereo; 16, 24 in three bytes, 32 bits, or 32-bit float), with a buffer of
-// about 200 ms that starts playing once full. A failure is a status code with ALSA's reason.
+// about 200 ms that starts playing once a period of it is written. A failure is a status code with ALSA's reason.
 MMRESULT OpenPlaybackPcm(const std::string &device, const WAVEFORMATEX &format,
                          std::unique_ptr<Pcm> &pcm);
 

@@ -79,6 +79,11 @@ class PcmDevice : public Pcm
         if (!usable()) return -ETIMEDOUT;
         return snd_pcm_writei(pcm_, buffer, frames);
     }
+    long avail() override
+    {
+        if (!usable()) return -ETIMEDOUT;
+        return snd_pcm_avail(pcm_);
+    }
     unsigned long bufferFrames() override
     {
         snd_pcm_uframes_t buffer = 0, period = 0;
@@ -198,8 +203,9 @@ Fault configure(snd_pcm_t *pcm, const WAVEFORMATEX &format, unsigned long period
     return {};
 }
 
-// Wakes the program whenever a period has room, and starts playing once the buffer is full
-// (the playback starts it itself when its queue runs out first).
+// Wakes the program whenever a period has room, and starts playing once a period is written
+// (the playback starts it itself when its queue runs out first). A sound server's plugin takes
+// this threshold for the stream's prebuffer, which nothing but that much data ends.
 int setPlaybackThresholds(snd_pcm_t *pcm)
 {
     snd_pcm_uframes_t buffer = 0, period = 0;
@@ -209,7 +215,7 @@ int setPlaybackThresholds(snd_pcm_t *pcm)
     snd_pcm_sw_params_alloca(&sw);
     if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
         (err = snd_pcm_sw_params_set_avail_min(pcm, sw, period ? period : 1)) < 0 ||
-        (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, buffer ? buffer : 1)) < 0)
+        (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, period ? period : 1)) < 0)
         return err;
     return snd_pcm_sw_params(pcm, sw);
 }

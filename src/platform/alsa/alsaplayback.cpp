@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <utility>
 
 namespace wave::alsa {
 
@@ -41,6 +42,7 @@ MMRESULT Playback::reset()
 {
     if (mode_ == Mode::Gone) return MMSYSERR_NOERROR;
     mode_ = Mode::Idle;
+    ranOut_ = false;
     resumeTimer_.stop();
     setWatching(false);
     if (int err = pcm_->drop(); err < 0)
@@ -91,9 +93,15 @@ void Playback::pump()
             // Nothing more to play: what is in the buffer plays, and nothing wakes the program
             // until a buffer is queued.
             setWatching(false);
+            ranOut_ = true;
             start();
             return;
         }
+        // Played out meanwhile, and still running: a sound server's PCM, whose room stops a
+        // frame short of its buffer.
+        if (std::exchange(ranOut_, false) && pcm_->state() == PcmState::Running &&
+            latency_ > 0 && pcm_->avail() >= long(latency_) - 1)
+            ++underruns_;
         const long wrote = pcm_->writeFrames(bytes.data, bytes.size / frameBytes_);
         if (wrote > 0) {
             source_.taken(static_cast<size_t>(wrote) * frameBytes_);

@@ -1,8 +1,10 @@
 // Playback on an ALSA PCM from the queued buffers, driven on the GUI thread by the PCM's poll
 // descriptors while buffers are queued. The PCM starts once its buffer is full, or when the
-// queue runs out first. Running out while playing is an underrun: it is counted when playing
-// goes on (the next write), and the PCM is prepared again then; a suspended device is resumed
-// on later timer ticks; a device that goes away stops playing and is reported.
+// queue runs out first. Running out while playing is an underrun, counted when playing goes on
+// (the next write): a sound card's PCM reports it itself and is prepared again; one through a
+// sound server keeps running with its buffer played out, which is found by its room. A
+// suspended device is resumed on later timer ticks; a device that goes away stops playing and
+// is reported.
 #pragma once
 
 #include "platform/alsa/alsapcm.h"
@@ -48,6 +50,7 @@ class Playback : public PlayStream
     const unsigned frameBytes_;
     PlaySource &source_;
     Mode mode_ = Mode::Idle;
+    bool ranOut_ = false; // the queue ran out while playing
     unsigned underruns_ = 0;
     unsigned latency_ = 0;
     std::string goneReason_;
