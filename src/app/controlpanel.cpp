@@ -1,6 +1,6 @@
 #include "app/controlpanel.h"
 
-#include "app/readablecolor.h"
+#include "windows/common/readablecolor.h"
 #include "app/readoutfont.h"
 #include "instrument/scopepanel.h"
 #include "app/spinbutton.h"

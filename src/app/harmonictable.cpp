@@ -1,6 +1,6 @@
 #include "app/harmonictable.h"
 
-#include "app/channeltable.h"
+#include "windows/common/channeltable.h"
 #include "app/spectrumformat.h"
 
 #include <cmath>

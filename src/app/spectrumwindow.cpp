@@ -1,7 +1,7 @@
 #include "app/spectrumwindow.h"
 
 #include "app/harmonictable.h"
-#include "app/channeltable.h"
+#include "windows/common/channeltable.h"
 #include "app/spectrumcontrols.h"
 #include "app/spectrumplot.h"
 #include "app/spectrumtips.h"

@@ -4,9 +4,9 @@
 #include "programfixture.h"
 
 #include "app/controltips.h"
-#include "app/measurements.h"
-#include "app/measurewindow.h"
-#include "app/readablecolor.h"
+#include "windows/measure/measurements.h"
+#include "windows/measure/measurewindow.h"
+#include "windows/common/readablecolor.h"
 #include "app/readoutfont.h"
 #include "instrument/scales.h"
 #include "dialogs/helptopics.h"

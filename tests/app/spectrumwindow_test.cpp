@@ -2,8 +2,8 @@
 // menu, reading the generator's tone as the measurements window reads it, keeping its
 // settings, place and size across a restart, and surviving every change while it runs.
 #include "analysis/spectrumpeaks.h"
-#include "app/measurements.h"
-#include "app/measurewindow.h"
+#include "windows/measure/measurements.h"
+#include "windows/measure/measurewindow.h"
 #include "app/spectrum.h"
 #include "app/spectrumcontrols.h"
 #include "app/spectrumplot.h"

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// The README's waveforms, written out independently of the generator's code.
+// The user's guide's waveforms, written out independently of the generator's code.
 double lineLeft(double t)
 {
     return 0.5 * std::sin(2 * Pi * 1000 * t);

@@ -1,7 +1,7 @@
 // Long runs of the whole program at 96 kHz: the real main window captures a counter stream
 // that ALSA's file plugin replays at the real-time pace of a PulseAudio null sink, and the
 // capture history must show every frame once, in order, while the process's memory stays
-// flat. Short by default; TUVO_SOAK_SECONDS sets the length of each run (see README).
+// flat. Short by default; TUVO_SOAK_SECONDS sets the length of each run (see docs/testing.md).
 #include "counterpattern.h"
 #include "faultpcm.h"
 #include "historywatch.h"

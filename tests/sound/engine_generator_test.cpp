@@ -1,5 +1,5 @@
 // The built-in signal generator through the engine: converted samples follow the waveform the
-// README documents ("Line In": left 0.5 sin(2 pi 1000 Hz t), right 0.8 tri(250 Hz t)).
+// user's guide documents ("Line In": left 0.5 sin(2 pi 1000 Hz t), right 0.8 tri(250 Hz t)).
 #include "platform/sim/generatorbackend.h"
 #include "platform/sim/generatorinput.h"
 #include "sound/Soundd5.h"

@@ -1,5 +1,6 @@
 // What the simulated mixer sets and the signal generator reads: the selected recording source
-// and a recording level per source. Sources and their signals are described in the README.
+// and a recording level per source. Sources and their signals are described in
+// docs/guide/builtin-signal-generator.md.
 #pragma once
 
 #include <array>

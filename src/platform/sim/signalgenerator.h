@@ -1,5 +1,5 @@
 // The generator's waveforms as pure functions of the frame index and the sample rate, and their
-// encoding into the wave formats. The README documents them; the tests hold them to it.
+// encoding into the wave formats. docs/guide/builtin-signal-generator.md documents them; the tests hold them to it.
 #pragma once
 
 #include <cstddef>

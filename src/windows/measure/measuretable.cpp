@@ -1,6 +1,6 @@
-#include "app/measuretable.h"
+#include "windows/measure/measuretable.h"
 
-#include "app/channeltable.h"
+#include "windows/common/channeltable.h"
 
 #include <cmath>
 

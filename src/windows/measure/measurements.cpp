@@ -1,7 +1,7 @@
-#include "app/measurements.h"
+#include "windows/measure/measurements.h"
 
 #include "instrument/acquisition.h"
-#include "app/measurewindow.h"
+#include "windows/measure/measurewindow.h"
 #include "instrument/scopecontrol.h"
 #include "instrument/settingsfile.h"
 #include "dialogs/dialoglanguage.h"

@@ -1,10 +1,10 @@
 // The measurements window in the whole program on the signal generator: opened from the
 // options menu, its texts and units, the statistics, the copy button, its state, place and
 // options kept in the settings file across a restart, and its first place beside the main window.
-#include "app/measurements.h"
-#include "app/measurewindow.h"
+#include "windows/measure/measurements.h"
+#include "windows/measure/measurewindow.h"
 #include "platform/inifile.h"
-#include "programfixture.h"
+#include "app/programfixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // The measurements as the screen shows the channels, and the texts of their table: units,
 // digits, reasons, the steadiness of values, the statistics and the copy format.
-#include "app/measuretable.h"
+#include "windows/measure/measuretable.h"
 #include "instrument/calibration.h"
 #include "instrument/scopesettings.h"
 #include "platform/numtext.h"

@@ -1,4 +1,4 @@
-#include "app/readablecolor.h"
+#include "windows/common/readablecolor.h"
 
 #include <algorithm>
 #include <cmath>

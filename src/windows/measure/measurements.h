@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/measuretable.h"
+#include "windows/measure/measuretable.h"
 #include "instrument/passmeasure.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "app/channeltable.h"
+#include "windows/common/channeltable.h"
 
-#include "app/readablecolor.h"
+#include "windows/common/readablecolor.h"
 #include "screen/screenstate.h"
 
 #include <QTableWidget>

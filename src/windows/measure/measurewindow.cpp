@@ -1,7 +1,7 @@
-#include "app/measurewindow.h"
+#include "windows/measure/measurewindow.h"
 
-#include "app/channeltable.h"
-#include "app/measuretable.h"
+#include "windows/common/channeltable.h"
+#include "windows/measure/measuretable.h"
 
 #include <QApplication>
 #include <QCheckBox>
