@@ -161,17 +161,21 @@ TEST_F(Loop, EveryFramePlayedIsRecordedOnceAfterTheKnownDelay)
     }
 }
 
-// With nothing recording, the output plays by the clock: half its frames in half their time.
+// With nothing recording, the output plays by the clock: its 200 ms buffer takes what it holds
+// at once, the rest goes as the clock plays it.
 TEST_F(Loop, WithoutARecordingTheOutputPlaysByTheClock)
 {
     openOutput();
-    Pattern pattern(10, 480); // 100 ms
+    EXPECT_EQ(wave::OutputLatencyFrames(output), Rate / 5 + Delay);
+    Pattern pattern(40, 480); // 400 ms
     ASSERT_EQ(pattern.writeAll(output), 0u);
-    run(50'000);
-    EXPECT_EQ(notices.done.size(), 5u);
+    notices.deliver();
+    EXPECT_EQ(notices.done.size(), 20u);
+    run(100'000);
+    EXPECT_EQ(notices.done.size(), 30u);
     EXPECT_EQ(wave::Underruns(output), 0u);
-    run(60'000);
-    EXPECT_EQ(notices.done.size(), 10u);
+    run(310'000);
+    EXPECT_EQ(notices.done.size(), 40u);
     EXPECT_EQ(wave::Underruns(output), 1u);
     EXPECT_EQ(notices.done.front(), &pattern.headers.front());
     EXPECT_EQ(notices.done.back(), &pattern.headers.back());
@@ -240,19 +244,21 @@ TEST_F(Loop, CallsAreCheckedAsForInput)
     HWAVEOUT second = nullptr;
     EXPECT_EQ(waveOutOpen(&second, 0, &format, &notices, 0, CALLBACK_WINDOW), MMSYSERR_ALLOCATED);
 
-    std::vector<char> bytes(4 * 100 + 2);
-    WAVEHDR header{bytes.data(), 4 * 100, 0, 0, 0, 0, nullptr, 0};
+    // Longer than the device's buffer, so that it stays queued.
+    const uint32_t length = 4 * Rate / 2;
+    std::vector<char> bytes(length + 2);
+    WAVEHDR header{bytes.data(), length, 0, 0, 0, 0, nullptr, 0};
     EXPECT_EQ(waveOutWrite(output, &header, sizeof header), WAVERR_UNPREPARED);
     ASSERT_EQ(waveOutPrepareHeader(output, &header, sizeof header), 0u);
-    header.dwBufferLength = 4 * 100 + 2;
+    header.dwBufferLength = length + 2;
     EXPECT_EQ(waveOutWrite(output, &header, sizeof header), MMSYSERR_INVALPARAM);
-    header.dwBufferLength = 4 * 100;
+    header.dwBufferLength = length;
     ASSERT_EQ(waveOutWrite(output, &header, sizeof header), 0u);
     EXPECT_EQ(waveOutWrite(output, &header, sizeof header), WAVERR_STILLPLAYING);
     EXPECT_EQ(waveOutUnprepareHeader(output, &header, sizeof header), WAVERR_STILLPLAYING);
     EXPECT_EQ(waveOutClose(output), WAVERR_STILLPLAYING);
 
-    // A reset gives the buffer back done, unplayed.
+    // A reset gives the buffer back done, not played to its end.
     EXPECT_EQ(waveOutReset(output), 0u);
     notices.deliver();
     ASSERT_EQ(notices.done.size(), 1u);

@@ -8,6 +8,7 @@ namespace wave {
 namespace {
 
 constexpr int TickMs = 10;
+constexpr uint32_t BufferMs = 200;
 
 } // namespace
 
@@ -15,7 +16,7 @@ LoopOutput::LoopOutput(LoopLine &line, const WAVEFORMATEX &format, PlaySource &s
                        Clock clock)
     : line_(line), source_(source), clock_(std::move(clock)), rate_(format.nSamplesPerSec),
       bits_(format.wBitsPerSample), float_(format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT),
-      frameBytes_(format.nBlockAlign)
+      frameBytes_(format.nBlockAlign), capacity_(size_t(rate_) * BufferMs / 1000)
 {
     line_.attach(this);
     timer_.setInterval(TickMs);
@@ -30,18 +31,35 @@ LoopOutput::~LoopOutput()
 
 void LoopOutput::bufferQueued()
 {
-    if (playing_) return;
-    playing_ = true;
-    since_ = clock_();
-    byClock_ = 0;
-    timer_.start();
+    if (playing_) {
+        tick(); // what the clock has made due meanwhile
+    } else {
+        playing_ = true;
+        since_ = clock_();
+        byClock_ = 0;
+        timer_.start();
+    }
+    fill();
 }
 
 MMRESULT LoopOutput::reset()
 {
     playing_ = false;
+    held_.clear();
     timer_.stop();
     return MMSYSERR_NOERROR;
+}
+
+void LoopOutput::fill()
+{
+    while (held_.size() < capacity_) {
+        const PlaySource::Bytes bytes = source_.next();
+        const size_t n = std::min(capacity_ - held_.size(), bytes.size / frameBytes_);
+        if (n == 0) return;
+        for (size_t i = 0; i < n; ++i)
+            held_.push_back(decode(bytes.data + i * frameBytes_));
+        source_.taken(n * frameBytes_);
+    }
 }
 
 void LoopOutput::tick()
@@ -64,15 +82,11 @@ void LoopOutput::playInto(LoopLine &line, size_t frames)
 {
     scratch_.assign(frames, StereoValue{0.0, 0.0});
     size_t done = 0;
-    while (done < frames) {
-        const PlaySource::Bytes bytes = source_.next();
-        const size_t n = std::min(frames - done, bytes.size / frameBytes_);
-        if (n == 0) break;
-        for (size_t i = 0; i < n; ++i)
-            scratch_[done + i] = decode(bytes.data + i * frameBytes_);
-        done += n;
-        source_.taken(n * frameBytes_);
-    }
+    for (fill(); done < frames && !held_.empty(); fill())
+        for (; done < frames && !held_.empty(); ++done) {
+            scratch_[done] = held_.front();
+            held_.pop_front();
+        }
     if (done < frames && playing_) {
         ++underruns_;
         playing_ = false;
