@@ -11,9 +11,9 @@
 // transforms a second with 75 % overlap, each shown as it comes (see BM_ProgramWithSpectrum).
 #include "app/mainmenu.h"
 #include "app/program.h"
-#include "app/spectrum.h"
-#include "app/spectrumplot.h"
-#include "app/spectrumwindow.h"
+#include "windows/spectrum/spectrum.h"
+#include "windows/spectrum/spectrumplot.h"
+#include "windows/spectrum/spectrumwindow.h"
 #include "platform/devicekey.h"
 #include "platform/inifile.h"
 #include "platform/sim/generatorbackend.h"

@@ -5,7 +5,7 @@
 #include "app/mainmenu.h"
 #include "windows/measure/measurements.h"
 #include "windows/common/readablecolor.h"
-#include "app/spectrum.h"
+#include "windows/spectrum/spectrum.h"
 #include "app/surfacecolor.h"
 #include "app/tuvodiascreen.h"
 #include "dialogs/Eichdia.h"

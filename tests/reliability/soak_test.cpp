@@ -10,7 +10,7 @@
 #include "testaudio.h"
 
 #include "app/mainmenu.h"
-#include "app/spectrum.h"
+#include "windows/spectrum/spectrum.h"
 #include "instrument/spectrumworker.h"
 #include "platform/alsa/alsabackend.h"
 

@@ -1,6 +1,6 @@
-#include "app/spectrumplot.h"
+#include "windows/spectrum/spectrumplot.h"
 
-#include "app/spectrumview.h"
+#include "windows/spectrum/spectrumview.h"
 #include "screen/screenrenderer.h"
 #include "screen/spectrumrenderer.h"
 

@@ -1,4 +1,4 @@
-#include "app/spectrumtips.h"
+#include "windows/spectrum/spectrumtips.h"
 
 #include <QAbstractButton>
 #include <QLabel>

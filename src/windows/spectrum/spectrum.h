@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/harmonictable.h"
+#include "windows/spectrum/harmonictable.h"
 #include "instrument/spectrumfeed.h"
-#include "app/spectrumview.h"
+#include "windows/spectrum/spectrumview.h"
 #include "instrument/spectrumworker.h"
 #include "screen/exportcommands.h"
 

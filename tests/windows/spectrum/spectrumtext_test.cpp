@@ -1,7 +1,7 @@
 // The spectrum as text and the harmonic table's texts: exact files and cells from made-up
 // results whose values are known in every unit.
-#include "app/harmonictable.h"
-#include "app/spectrumtext.h"
+#include "windows/spectrum/harmonictable.h"
+#include "windows/spectrum/spectrumtext.h"
 #include "instrument/spectrumworker.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/spectrumview.h"
+#include "windows/spectrum/spectrumview.h"
 
-#include "app/spectrumformat.h"
+#include "windows/spectrum/spectrumformat.h"
 #include "instrument/spectrumsettings.h"
 #include "screen/screenstate.h"
 

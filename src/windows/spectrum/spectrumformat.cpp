@@ -1,4 +1,4 @@
-#include "app/spectrumformat.h"
+#include "windows/spectrum/spectrumformat.h"
 
 #include "instrument/spectrumrange.h"
 

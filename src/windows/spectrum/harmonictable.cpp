@@ -1,7 +1,7 @@
-#include "app/harmonictable.h"
+#include "windows/spectrum/harmonictable.h"
 
 #include "windows/common/channeltable.h"
-#include "app/spectrumformat.h"
+#include "windows/spectrum/spectrumformat.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "app/spectrumwindow.h"
+#include "windows/spectrum/spectrumwindow.h"
 
-#include "app/harmonictable.h"
+#include "windows/spectrum/harmonictable.h"
 #include "windows/common/channeltable.h"
-#include "app/spectrumcontrols.h"
-#include "app/spectrumplot.h"
-#include "app/spectrumtips.h"
+#include "windows/spectrum/spectrumcontrols.h"
+#include "windows/spectrum/spectrumplot.h"
+#include "windows/spectrum/spectrumtips.h"
 
 #include <QEvent>
 #include <QFontMetrics>

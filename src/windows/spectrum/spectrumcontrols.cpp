@@ -1,4 +1,4 @@
-#include "app/spectrumcontrols.h"
+#include "windows/spectrum/spectrumcontrols.h"
 
 #include <QCheckBox>
 #include <QComboBox>

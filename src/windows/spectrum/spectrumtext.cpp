@@ -1,4 +1,4 @@
-#include "app/spectrumtext.h"
+#include "windows/spectrum/spectrumtext.h"
 
 #include "instrument/spectrumrange.h"
 #include "instrument/spectrumworker.h"

@@ -4,12 +4,12 @@
 #include "analysis/spectrumpeaks.h"
 #include "windows/measure/measurements.h"
 #include "windows/measure/measurewindow.h"
-#include "app/spectrum.h"
-#include "app/spectrumcontrols.h"
-#include "app/spectrumplot.h"
-#include "app/spectrumwindow.h"
+#include "windows/spectrum/spectrum.h"
+#include "windows/spectrum/spectrumcontrols.h"
+#include "windows/spectrum/spectrumplot.h"
+#include "windows/spectrum/spectrumwindow.h"
 #include "platform/inifile.h"
-#include "programfixture.h"
+#include "app/programfixture.h"
 #include "screen/screenstate.h"
 
 #include <QAbstractSpinBox>
