@@ -9,7 +9,7 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   pulseaudio libasound2-plugins
-  desktop-file-utils appstream man-db librsvg2-bin dpkg-dev file xvfb
+  iproute2 desktop-file-utils appstream man-db librsvg2-bin dpkg-dev file xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

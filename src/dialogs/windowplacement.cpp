@@ -70,11 +70,31 @@ void KeepOnScreen(QWidget *window)
 {
     const QScreen *screen = ScreenOf(window);
     if (!screen) return;
-    const QRect area = screen->availableGeometry();
     const QRect frame = window->frameGeometry();
-    const QPoint inside(Inside(frame.left(), frame.width(), area.left(), area.width()),
-                        Inside(frame.top(), frame.height(), area.top(), area.height()));
-    if (inside != frame.topLeft()) window->move(inside);
+    const QRect fitted = FittedFrame(frame, screen->availableGeometry());
+    if (fitted.size() != frame.size()) window->resize(window->size() - (frame.size() - fitted.size()));
+    if (fitted.topLeft() != frame.topLeft()) window->move(fitted.topLeft());
+}
+
+QRect FittedFrame(const QRect &frame, const QRect &area)
+{
+    const QSize size = frame.size().boundedTo(area.size());
+    return {QPoint(Inside(frame.left(), size.width(), area.left(), area.width()),
+                   Inside(frame.top(), size.height(), area.top(), area.height())),
+            size};
+}
+
+bool RestorePlace(QWidget *window, QPoint place, std::optional<QSize> size)
+{
+    // A point of the title bar near its left end, where the user grabs it.
+    const QScreen *screen = QGuiApplication::screenAt(place + QPoint(20, 10));
+    if (!screen) return false;
+    const QRect area = screen->availableGeometry();
+    const QSize margins = window->frameGeometry().size() - window->size();
+    // A size beyond the area would cost memory and time for nothing the user can see.
+    window->resize((size.value_or(window->size()) + margins).boundedTo(area.size()) - margins);
+    window->move(FittedFrame(QRect(place, window->size() + margins), area).topLeft());
+    return true;
 }
 
 QPoint PlaceBeside(const QRect &other, QSize size, const QRect &area)

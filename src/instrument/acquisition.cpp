@@ -59,7 +59,10 @@ void TAcquisition::Timer1Timer()
     if (!panel_.ActivatedOnce() || !acqEnabled) return;
     // What the device recorded up to this tick, taken in now rather than on wake-ups of its
     // own between the ticks.
-    if (runner_.running()) engine_.Collect();
+    if (runner_.running()) {
+        engine_.Collect();
+        runner_.ShowQuiet(engine_.QuietReason());
+    }
     ++idleTicks;
     if (pendingBlock != -1) {
         AcquisitionPass();

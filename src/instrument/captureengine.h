@@ -24,6 +24,9 @@ class CaptureEngine
     virtual QString MMErrorText(int code) const = 0;
     // Why the running device stopped delivering by itself; empty when it did not say.
     virtual QString LostReason() const = 0;
+    // Why the running device delivers nothing for now, though it may go on by itself; empty
+    // while nothing is known against it.
+    virtual QString QuietReason() const { return {}; }
     // Times the running device lost data because it was not read in time: the capture stream
     // has a gap after each. Counts from 0 again when a device is opened.
     virtual unsigned Overruns() const = 0;

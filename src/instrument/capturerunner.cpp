@@ -13,7 +13,10 @@ TCaptureRunner::TCaptureRunner(CaptureEngine &engine, ScopePanel &panel)
 void TCaptureRunner::SetRunning(bool flag)
 {
     if (!flag) return Stop({});
-    if (running_) return panel_.SetText(TextItem::StatusBar2, QStringLiteral("running "));
+    if (running_) {
+        quiet_.clear();
+        return panel_.SetText(TextItem::StatusBar2, QStringLiteral("running "));
+    }
 
     // Opening the sound system reloads the device records from the settings file, which
     // would undo a rate chosen since; carry the present rate and bits over.
@@ -26,11 +29,21 @@ void TCaptureRunner::SetRunning(bool flag)
         code = engine_.StartCapture(receiver_);
     }
     running_ = code == 0;
+    quiet_.clear();
     if (running_) ++starts_;
     panel_.SetText(TextItem::StatusBar2, running_
                                              ? QStringLiteral("running ")
                                              : QStringLiteral("not running ") +
                                                    engine_.MMErrorText(code));
+}
+
+void TCaptureRunner::ShowQuiet(const QString &reason)
+{
+    if (!running_ || reason == quiet_) return;
+    quiet_ = reason;
+    panel_.SetText(TextItem::StatusBar2, reason.isEmpty()
+                                             ? QStringLiteral("running ")
+                                             : QStringLiteral("running, no data arrives: ") + reason);
 }
 
 void TCaptureRunner::Stop(const QString &reason)

@@ -20,6 +20,8 @@ class TCaptureRunner
     void SetRunning(bool flag);
     // Stops capture and says why in the status line, after "not running ".
     void Stop(const QString &reason);
+    // While running: says in the status line why no data arrives for now (empty: it may).
+    void ShowQuiet(const QString &reason);
     bool running() const { return running_; }
     // Counts the starts that succeeded: a new count begins a new capture stream.
     unsigned Starts() const { return starts_; }
@@ -29,5 +31,6 @@ class TCaptureRunner
     ScopePanel &panel_;
     QObject *receiver_ = nullptr;
     bool running_ = false;
+    QString quiet_; // shown while running
     unsigned starts_ = 0;
 };

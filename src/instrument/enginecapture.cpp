@@ -33,6 +33,11 @@ QString TEngineCapture::LostReason() const
     return QString::fromStdString(engine_.InLostReason());
 }
 
+QString TEngineCapture::QuietReason() const
+{
+    return QString::fromStdString(engine_.InQuietReason());
+}
+
 void TEngineCapture::Collect()
 {
     engine_.Collect();

@@ -16,6 +16,7 @@ class TEngineCapture : public CaptureEngine
     QString CloseSound() override;
     QString MMErrorText(int code) const override;
     QString LostReason() const override;
+    QString QuietReason() const override;
     unsigned Overruns() const override;
     void Collect() override;
     int32_t InSampleRate() const override;

@@ -5,6 +5,7 @@
 #include "instrument/spectrumsettings.h"
 
 #include <exception>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -37,47 +38,48 @@ bool TSpectrumPlan::Fits(const TSpectrumConfig &c) const
 }
 
 TSpectrumPlanner::TSpectrumPlanner(std::function<void(std::unique_ptr<TSpectrumPlan>)> ready)
-    : ready_(std::move(ready)), thread_([this] { Run(); })
+    : state_(std::make_shared<State>(std::move(ready)))
 {
+    std::thread([state = state_] { Run(state); }).detach();
 }
 
 TSpectrumPlanner::~TSpectrumPlanner()
 {
     {
-        const std::lock_guard lock(mutex_);
-        stop_ = true;
+        const std::lock_guard lock(state_->mutex);
+        state_->stop = true;
     }
-    wake_.notify_all();
-    thread_.join();
+    state_->wake.notify_all();
 }
 
 void TSpectrumPlanner::Request(const TSpectrumConfig &config)
 {
     {
-        const std::lock_guard lock(mutex_);
-        config_ = config;
-        ++request_;
+        const std::lock_guard lock(state_->mutex);
+        state_->config = config;
+        ++state_->request;
     }
-    wake_.notify_one();
+    state_->wake.notify_one();
 }
 
-void TSpectrumPlanner::Run()
+void TSpectrumPlanner::Run(const std::shared_ptr<State> &state)
 {
     std::uint64_t done = 0;
     bool quickPlansReady = false;
     for (;;) {
         TSpectrumConfig config;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || request_ != done; });
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->stop || state->request != done; });
             // Until no newer request has come for MeasureDelay.
-            for (std::uint64_t seen = done; !stop_ && seen != request_;) {
-                seen = request_;
-                wake_.wait_for(lock, MeasureDelay, [&] { return stop_ || request_ != seen; });
+            for (std::uint64_t seen = done; !state->stop && seen != state->request;) {
+                seen = state->request;
+                state->wake.wait_for(lock, MeasureDelay,
+                                     [&] { return state->stop || state->request != seen; });
             }
-            if (stop_) return;
-            done = request_;
-            config = config_;
+            if (state->stop) return;
+            done = state->request;
+            config = state->config;
         }
         try {
             // Measuring holds FFTW's planner for seconds; the quick plans of every size are made
@@ -86,7 +88,11 @@ void TSpectrumPlanner::Run()
                 analysis::prepareEstimatePlans(QuickPlanSizes());
                 quickPlansReady = true;
             }
-            ready_(std::make_unique<TSpectrumPlan>(config, analysis::PlanEffort::Measure));
+            auto plan = std::make_unique<TSpectrumPlan>(config, analysis::PlanEffort::Measure);
+            // Handed over under the lock, so that none arrives once the planner is gone.
+            const std::lock_guard lock(state->mutex);
+            if (state->stop) return;
+            state->ready(std::move(plan));
         } catch (const std::exception &) {
             // No memory or no plan: the estimate plan in use goes on working; a measured one is
             // only faster.

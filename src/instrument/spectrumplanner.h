@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace analysis {
 class PowerSpectrum;
@@ -59,7 +58,9 @@ class TSpectrumPlanner
 
     // ready gets each measured plan, on the planner's thread.
     explicit TSpectrumPlanner(std::function<void(std::unique_ptr<TSpectrumPlan>)> ready);
-    ~TSpectrumPlanner(); // waits for a plan being measured
+    // Returns at once: a measurement under way is abandoned, its thread left to end by itself
+    // (or with the process), and ready is never called again.
+    ~TSpectrumPlanner();
     TSpectrumPlanner(const TSpectrumPlanner &) = delete;
     TSpectrumPlanner &operator=(const TSpectrumPlanner &) = delete;
 
@@ -67,13 +68,19 @@ class TSpectrumPlanner
     void Request(const TSpectrumConfig &config);
 
   private:
-    void Run();
+    // What the thread needs, kept alive by it after the planner is gone.
+    struct State
+    {
+        explicit State(std::function<void(std::unique_ptr<TSpectrumPlan>)> r) : ready(std::move(r)) {}
+        std::function<void(std::unique_ptr<TSpectrumPlan>)> ready;
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool stop = false;
+        std::uint64_t request = 0; // counts the requests; 0: none waiting
+        TSpectrumConfig config;
+    };
 
-    std::function<void(std::unique_ptr<TSpectrumPlan>)> ready_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::uint64_t request_ = 0; // counts the requests; 0: none waiting
-    TSpectrumConfig config_;
-    std::thread thread_;
+    static void Run(const std::shared_ptr<State> &state);
+
+    std::shared_ptr<State> state_;
 };

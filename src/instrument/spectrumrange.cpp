@@ -11,6 +11,10 @@ constexpr double MaxDecibelSpan = 200;
 constexpr double DecibelStep = 10;
 // Values below this are the floor of a logarithmic unit (no power at all).
 constexpr double FloorDecibels = -390;
+// What an axis can show at all: beyond these a range is refused.
+constexpr double LargestDecibels = 1000;
+constexpr double SmallestVolts = 1e-30;
+constexpr double LargestVolts = 1e9;
 
 } // namespace
 
@@ -39,10 +43,21 @@ TValueRange DefaultRange(analysis::SpectrumUnit unit)
 
 TValueRange UsableRange(TValueRange range, analysis::SpectrumUnit unit)
 {
-    const bool ordered = std::isfinite(range.bottom) && std::isfinite(range.top) &&
-                         range.bottom < range.top;
-    if (!ordered || (VoltAxis(unit) && !(range.bottom > 0))) return DefaultRange(unit);
-    return range;
+    const bool volts = VoltAxis(unit);
+    const double lowest = volts ? SmallestVolts : -LargestDecibels;
+    const double highest = volts ? LargestVolts : LargestDecibels;
+    // Written so that NaN fails every test.
+    const bool ordered = range.bottom >= lowest && range.top <= highest && range.bottom < range.top;
+    if (!ordered) return DefaultRange(unit);
+    if (volts) {
+        const double ratio = std::pow(10.0, MinimumSpanDecibels / 20);
+        if (range.top >= range.bottom * ratio) return range;
+        const double middle = std::sqrt(range.bottom * range.top);
+        return {middle / std::sqrt(ratio), middle * std::sqrt(ratio)};
+    }
+    if (range.top - range.bottom >= MinimumSpanDecibels) return range;
+    const double middle = range.bottom / 2 + range.top / 2;
+    return {middle - MinimumSpanDecibels / 2, middle + MinimumSpanDecibels / 2};
 }
 
 TValueRange AutoRange(analysis::SpectrumUnit unit, std::span<const double> values,
@@ -62,6 +77,10 @@ TValueRange AutoRange(analysis::SpectrumUnit unit, std::span<const double> value
     if (!(highest >= lowest)) return DefaultRange(unit);
     // Volt axes step by powers of ten, 20 dB.
     const double step = volts ? 2 * DecibelStep : DecibelStep;
+    // The top of the axis stays within what it can show.
+    const double largest = volts ? 20 * std::log10(LargestVolts) : LargestDecibels;
+    highest = std::min(highest, largest - step);
+    lowest = std::min(lowest, highest);
     const double top = std::ceil((highest + step / 2) / step) * step;
     double bottom = std::floor(lowest / step) * step;
     bottom = std::clamp(bottom, top - MaxDecibelSpan, top - MinDecibelSpan);

@@ -19,8 +19,13 @@ bool VoltAxis(analysis::SpectrumUnit unit);
 // What the axis shows of a unit when nothing better is known.
 TValueRange DefaultRange(analysis::SpectrumUnit unit);
 
-// The range in a unit's own terms: bottom below top, and above 0 on a volt axis; else the
-// unit's default.
+// The narrowest value axis, in decibels (a volt axis spans the same ratio): narrower ranges
+// are widened about their middle, so the axis always has room for its grid.
+constexpr double MinimumSpanDecibels = 0.1;
+
+// The range in a unit's own terms: finite ends with bottom below top, within what the unit can
+// show (at most ±1000 dB; 1e-30 to 1e9 V on a volt axis), else the unit's default; at least
+// MinimumSpanDecibels high.
 TValueRange UsableRange(TValueRange range, analysis::SpectrumUnit unit);
 
 // The automatic range for values in the unit (NaN and values at the floor are left out):

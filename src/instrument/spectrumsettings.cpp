@@ -1,5 +1,6 @@
 #include "instrument/spectrumsettings.h"
 
+#include "instrument/spectrumrange.h"
 #include "platform/inifile.h"
 
 #include <algorithm>
@@ -121,6 +122,10 @@ void ReadSpectrumSettings(const IniFile &ini, TSpectrumSettings &s)
     s.RangeTop = def.RangeTop;
     ReadPair(ini, QStringLiteral("RangeBottom"), QStringLiteral("RangeTop"), -MaxVolts, MaxVolts,
              s.RangeBottom, s.RangeTop);
+    // A range the axis cannot show is put right here, so the file is written back sound.
+    const TValueRange usable = UsableRange({s.RangeBottom, s.RangeTop}, s.Unit);
+    s.RangeBottom = usable.bottom;
+    s.RangeTop = usable.top;
     s.LogFrequency = ini.ReadBool(Section, QStringLiteral("LogFrequency"), def.LogFrequency);
     s.FrequencyLow = def.FrequencyLow;
     s.FrequencyHigh = def.FrequencyHigh;

@@ -18,10 +18,12 @@ struct DeviceThread::Queue
     uint64_t finished = 0;
     uint64_t overdue = 0; // the call whose wait ran out; 0 for none
     bool ending = false;
+    bool towardsServer = false;
 };
 
-DeviceThread::DeviceThread() : queue_(std::make_shared<Queue>())
+DeviceThread::DeviceThread(bool towardsServer) : queue_(std::make_shared<Queue>())
 {
+    queue_->towardsServer = towardsServer;
     std::thread(Serve, queue_).detach();
 }
 
@@ -52,7 +54,7 @@ void DeviceThread::Serve(std::shared_ptr<Queue> queue)
         call();
         call = nullptr;
         lock.lock();
-        if (++queue->finished == queue->overdue) serverstall::End();
+        if (++queue->finished == queue->overdue && queue->towardsServer) serverstall::End();
         queue->changed.notify_all();
     }
 }
@@ -68,7 +70,7 @@ bool DeviceThread::run(std::function<void()> call, int ms)
                                  [&] { return queue_->finished >= id; }))
         return true;
     queue_->overdue = id;
-    serverstall::Begin();
+    if (queue_->towardsServer) serverstall::Begin();
     givenUp_ = true;
     return false;
 }

@@ -2,7 +2,8 @@
 // limit: ALSA's plugin for the server waits for each of the server's answers, so a stopped
 // server would freeze the GUI thread inside an open, a stop or a close. The GUI thread waits
 // for each call only so long; a call that takes longer goes on here alone, the server's stall
-// is known meanwhile (serverstall.h), and the device is given up: later calls fail at once and
+// is known meanwhile (serverstall.h) where the device goes to the server, and the device is
+// given up: later calls fail at once and
 // only posted ones (its close) still run, after the pending call. Calls run one after another,
 // so a device is never used by two threads at once, and nothing else is shared: no locks
 // beyond this queue's own.
@@ -18,8 +19,10 @@
 class DeviceThread
 {
   public:
-    // Throws std::system_error when no thread can be started.
-    DeviceThread();
+    // Throws std::system_error when no thread can be started. A call of a device that goes to
+    // the sound server (towardsServer) that outlasts its wait makes the server's stall known;
+    // a sound card's device that hangs gives up only itself.
+    explicit DeviceThread(bool towardsServer);
     // The thread ends after the calls it still has, without being waited for.
     ~DeviceThread();
     DeviceThread(const DeviceThread &) = delete;

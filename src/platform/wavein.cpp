@@ -266,6 +266,12 @@ std::string LostReason(HWAVEIN h)
     return d ? d->stream->lostReason() : std::string();
 }
 
+std::string QuietReason(HWAVEIN h)
+{
+    WaveInDevice *d = device(h);
+    return d ? d->stream->quietReason() : std::string();
+}
+
 MMRESULT Fail(MMRESULT code, std::string reason)
 {
     layer().reasons[code] = std::move(reason);

@@ -234,6 +234,9 @@ class CaptureStream
     // Why a started stream stopped delivering by itself (the device went away); empty while
     // it is fine.
     virtual std::string lostReason() const { return {}; }
+    // Why a started stream delivers nothing for now, though it may go on by itself (a sound
+    // server that does not answer); empty while nothing is known against it.
+    virtual std::string quietReason() const { return {}; }
 };
 
 // A set of devices. Input and output indexes are local to the backend.
@@ -293,6 +296,8 @@ void Collect(HWAVEIN device);
 // Why an open input device stopped delivering by itself; empty while it is fine or for an
 // invalid handle.
 std::string LostReason(HWAVEIN device);
+// Why an open input device delivers nothing for now; empty while nothing is known against it.
+std::string QuietReason(HWAVEIN device);
 
 // Records the reason behind a status code a backend is about to return; waveInGetErrorTextA
 // appends it to the code's text. Returns code, so a backend can write `return Fail(code, why)`.

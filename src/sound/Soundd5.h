@@ -134,6 +134,8 @@ class TSoundEngine
     double LastBlockTime() const { return FLastBlockTime; }
     // Why the open input device stopped delivering by itself; empty while it is fine.
     std::string InLostReason() const { return FDevice ? wave::LostReason(FDevice) : ""; }
+    // Why the open input device delivers nothing for now; empty while nothing is known.
+    std::string InQuietReason() const { return FDevice ? wave::QuietReason(FDevice) : ""; }
     // Times the open input device lost data because it was not read in time.
     unsigned InOverruns() const { return FDevice ? wave::Overruns(FDevice) : 0; }
 

@@ -9,7 +9,9 @@
 #include "platform/inifile.h"
 #include "platform/sim/generatorinput.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -205,6 +207,31 @@ TEST(ProgramEnd, EndSignalsDuringTheTeardownChangeNothing)
     EXPECT_EQ(tuvo.process().exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(tuvo.process().exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(WroteEverySection(tuvo.settingsFile()));
+}
+
+// The spectrum at its largest size has FFTW measuring a plan for many seconds when the end
+// signal comes: the process ends within a second of writing its settings all the same.
+TEST(ProgramEnd, AMeasurementUnderWayDoesNotHoldTheEnd)
+{
+    ProgramProcess tuvo;
+    {
+        IniFile ini(tuvo.settingsFile());
+        ini.WriteString(QStringLiteral("SPECTRUM"), QStringLiteral("Open"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("SPECTRUM"), QStringLiteral("FftSize"), QStringLiteral("1048576"));
+        ini.UpdateFile();
+    }
+    ASSERT_TRUE(tuvo.start()) << tuvo.output().toStdString();
+    // The planner rests a second before it measures.
+    QTest::qWait(2000);
+    ::kill(pid_t(tuvo.process().processId()), SIGTERM);
+    ASSERT_TRUE(tuvo.process().waitForFinished(60000));
+    const QDateTime ended = QDateTime::currentDateTime();
+    const QString output = tuvo.output();
+    EXPECT_EQ(tuvo.process().exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(SanitizerSpoke(output)) << output.toStdString();
+    const QDateTime saved = QFileInfo(tuvo.settingsFile()).lastModified();
+    EXPECT_LT(saved.msecsTo(ended), 1000) << "after the save";
+    EXPECT_EQ(IniFile(tuvo.settingsFile()).ReadString(QStringLiteral("SPECTRUM"), QStringLiteral("Open"), {}), "1");
 }
 
 // Nobody reads what the program writes any more (the terminal and its pipe are gone) while

@@ -103,4 +103,22 @@ TEST(PlaceBeside, TakesTheFirstSideWithRoomElseCoversLeast)
     }
 }
 
+TEST(FittedFrame, IsNoLargerThanTheAreaAndMovedAsLittleAsNeeded)
+{
+    const QRect area(0, 30, 1000, 700);
+    const struct
+    {
+        const char *name;
+        QRect frame, fitted;
+    } cases[] = {
+        {"inside", {100, 100, 300, 200}, {100, 100, 300, 200}},
+        {"over the right edge", {900, 100, 300, 200}, {700, 100, 300, 200}},
+        {"under the panel", {100, 0, 300, 200}, {100, 30, 300, 200}},
+        {"larger than the area", {-50, 500, 20000, 20000}, {0, 30, 1000, 700}},
+        {"wider only", {500, 100, 1500, 200}, {0, 100, 1000, 200}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FittedFrame(c.frame, area), c.fitted) << c.name;
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // The value axis of the spectrum: the same levels framed in every unit, and the automatic
 // range in whole steps.
 #include "instrument/spectrumrange.h"
+#include "screen/spectrumaxes.h"
 
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,59 @@ TEST(SpectrumRange, AutomaticRangeInWholeSteps)
         const TValueRange r = AutoRange(c.unit, c.values);
         EXPECT_NEAR(r.bottom, c.expected.bottom, 1e-9 * std::fabs(c.expected.bottom));
         EXPECT_NEAR(r.top, c.expected.top, 1e-9 * std::fabs(c.expected.top));
+    }
+}
+
+// Ranges a settings file or a typing user can give: each becomes an axis with ends that are
+// numbers, bottom below top by at least the narrowest span, and a handful of grid lines.
+TEST(SpectrumRange, HostileRangesGiveAnAxisThatCanBeDrawn)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    const TValueRange hostile[] = {
+        {10, 10},                                   // equal
+        {10, -10},                                  // reversed
+        {10, 10.000000000000002},                   // one step of a double wide
+        {9.9999999999999982, 10},
+        {1, 1 + 1e-15},
+        {-1e308, 1e308},
+        {1e308, 1e308 * 1.0000000000000002},
+        {-1e308, -1e308 + 1e292},
+        {nan, 0},
+        {0, nan},
+        {-inf, inf},
+        {0, inf},
+        {1e-300, 1e-300 * 1.000001},
+        {5e-324, 1e-323},
+    };
+    for (const SpectrumUnit unit : {SpectrumUnit::dBV, SpectrumUnit::dBFS, SpectrumUnit::Vrms,
+                                    SpectrumUnit::VPerRootHz}) {
+        for (const TValueRange &h : hostile) {
+            const TValueRange r = UsableRange(h, unit);
+            const auto name = [&] {
+                return testing::Message() << int(unit) << ": " << h.bottom << " .. " << h.top;
+            };
+            ASSERT_TRUE(std::isfinite(r.bottom) && std::isfinite(r.top)) << name();
+            if (VoltAxis(unit))
+                EXPECT_GE(20 * std::log10(r.top / r.bottom), MinimumSpanDecibels * 0.999) << name();
+            else
+                EXPECT_GE(r.top - r.bottom, MinimumSpanDecibels * 0.999) << name();
+            const auto ticks = ValueTicks(VoltAxis(unit), r.bottom, r.top, 8);
+            EXPECT_LE(ticks.size(), 100u) << name();
+            // Read again, the range stays as it is.
+            EXPECT_EQ(UsableRange(r, unit), r) << name();
+        }
+    }
+    // A narrow range is widened about its middle; a usable one stays.
+    const TValueRange narrow = UsableRange({-60.01, -60}, SpectrumUnit::dBV);
+    EXPECT_NEAR(narrow.bottom, -60.005 - MinimumSpanDecibels / 2, 1e-9);
+    EXPECT_NEAR(narrow.top, -60.005 + MinimumSpanDecibels / 2, 1e-9);
+    EXPECT_EQ(UsableRange({-0.5, 0.5}, SpectrumUnit::dBV), TValueRange({-0.5, 0.5}));
+    // An automatic range of absurd values too.
+    const double absurd[] = {1e308, -1e308, inf};
+    for (const SpectrumUnit unit : {SpectrumUnit::dBV, SpectrumUnit::Vrms}) {
+        const TValueRange r = AutoRange(unit, absurd);
+        EXPECT_EQ(UsableRange(r, unit), r) << int(unit);
     }
 }
 

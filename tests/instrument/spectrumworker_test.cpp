@@ -5,6 +5,7 @@
 #include "analysis/powerspectrum.h"
 #include "instrument/spectrumworker.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,27 @@ TEST(SpectrumPlanner, MeasuresOnlyTheSettledConfiguration)
     EXPECT_TRUE(plans[0]->Fits(config));
     EXPECT_EQ(plans[0]->effort, analysis::PlanEffort::Measure);
     EXPECT_EQ(plans[0]->shape->w.size(), 1024u);
+}
+
+// The end comes while the largest size is being measured, which takes FFTW many seconds: the
+// planner is not waited for, and its plan goes nowhere.
+TEST(SpectrumPlanner, EndsAtOnceWhileMeasuring)
+{
+    auto delivered = std::make_shared<std::atomic<int>>(0);
+    auto planner = std::make_unique<TSpectrumPlanner>(
+        [delivered](std::unique_ptr<TSpectrumPlan>) { ++*delivered; });
+    TSpectrumConfig config;
+    config.fftSize = 1 << 20;
+    planner->Request(config);
+    // Past the rest before measuring and the quick plans of every size.
+    QTest::qWait(int(TSpectrumPlanner::MeasureDelay.count()) + 1000);
+    QElapsedTimer ending;
+    ending.start();
+    planner.reset();
+    EXPECT_LT(ending.elapsed(), 500) << "the planner was waited for";
+    const int before = *delivered;
+    QTest::qWait(200);
+    EXPECT_EQ(*delivered, before);
 }
 
 // The end comes while the largest transform is under way.

@@ -67,22 +67,33 @@ TEST_F(StalledServer, WhileRecordingStopsCaptureWithTheReasonAndItComesBackWithT
         << live.status().toStdString();
 
     const ThawLater guard(*server, ThawSeconds);
+    const int waitingBefore = PulseServer::waitingConnections();
     server->freeze();
     TickGaps gaps(live);
-    ASSERT_TRUE(live.runUntil([&] { return live.status().contains(noAnswer); }, 2 * WatchdogTicks))
+    // Said while capture still runs, before the watchdog gives up on it.
+    ASSERT_TRUE(live.runUntil([&] { return live.status().contains(noAnswer); }, WatchdogTicks))
         << live.status().toStdString();
+    EXPECT_TRUE(live.status().startsWith(QStringLiteral("running, no data arrives: ")))
+        << live.status().toStdString();
+    ASSERT_TRUE(live.runUntil([&] { return !live.running(); }, 2 * WatchdogTicks));
     EXPECT_TRUE(live.status().startsWith(QStringLiteral("not running ")))
         << live.status().toStdString();
+    EXPECT_TRUE(live.status().contains(noAnswer)) << live.status().toStdString();
     EXPECT_LT(gaps.longest(), OneWaitMs) << "the stop waited on the server";
     std::printf("at the stop: %s\n", qPrintable(live.status()));
 
-    // The watchdog's tries to start again fail at once, saying why.
+    // The watchdog's tries to start again fail at once, saying why, and none of them connects
+    // to the server again: those connections would only fill its queue.
     gaps.reset();
     live.runUntil([] { return false; }, WatchdogTicks + 40);
     EXPECT_LT(gaps.longest(), ResponsiveMs) << "a try to start waited on the server";
     EXPECT_TRUE(live.status().contains(noAnswer)) << live.status().toStdString();
     EXPECT_FALSE(live.running());
     std::printf("a later try: %s\n", qPrintable(live.status()));
+    const int waiting = PulseServer::waitingConnections();
+    if (waitingBefore >= 0) {
+        EXPECT_LE(waiting - waitingBefore, 1) << "connections made during the stall";
+    }
 
     server->thaw();
     const int blocksBefore = clock.blocks();

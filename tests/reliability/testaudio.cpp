@@ -132,6 +132,20 @@ bool PulseServer::pactl(const QStringList &arguments, QString *output)
     return true;
 }
 
+int PulseServer::waitingConnections()
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-xlnH")});
+    if (!ss.waitForFinished(10000) || ss.exitCode() != 0) return -1;
+    // "u_str LISTEN <waiting> <backlog> <path> ..."
+    const QString socket = TestAudio::instance().pulseSocket();
+    for (const QString &line : QString::fromUtf8(ss.readAllStandardOutput()).split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() > 4 && fields[4] == socket) return fields[2].toInt();
+    }
+    return -1;
+}
+
 void PulseServer::stop()
 {
     if (process_.state() == QProcess::NotRunning) return;

@@ -50,6 +50,9 @@ class PulseServer
     void thaw();
     // The server's process, 0 when it does not run.
     qint64 pid() const { return process_.processId(); }
+    // Connections made to the server that it has not taken yet (all of them while it is
+    // frozen), as the kernel counts them at its socket; -1 when that cannot be read.
+    static int waitingConnections();
     // Runs pactl on this server; true when it succeeds, with what it printed in `output`.
     static bool pactl(const QStringList &arguments, QString *output = nullptr);
 

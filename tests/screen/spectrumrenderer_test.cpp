@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +41,30 @@ TEST(SpectrumAxes, GridLinesAndLabels)
         EXPECT_EQ(Labels(c.ticks), c.labels);
     EXPECT_EQ(FrequencyLabel(999.99), "1k");
     EXPECT_EQ(VoltLabel(0.0316), "31.6m");
+}
+
+// Ends that a settings file or a user can give straight to the grid: a few lines at most,
+// found at once.
+TEST(SpectrumAxes, HostileEndsGiveFewLines)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    const std::pair<double, double> ends[] = {
+        {10, 10.000000000000002}, {9.9999999999999982, 10}, {1e15, 1e15 + 0.125},
+        {-1e308, 1e308},          {0, inf},                  {-inf, inf},
+        {nan, 1},                 {1, nan},                  {5e-324, 1e308},
+        {1e-300, 1e300},
+    };
+    for (const auto &[low, high] : ends)
+        for (const bool logarithmic : {false, true}) {
+            EXPECT_LE(ValueTicks(logarithmic, low, high, 8).size(), 1000u) << low << " " << high;
+            EXPECT_LE(FrequencyTicks(logarithmic, low, high, 8).size(), 1000u) << low << " " << high;
+        }
+    // Lines close together read apart.
+    EXPECT_EQ(Labels(ValueTicks(false, -100.5, -99.5, 6)),
+              QStringList({"-100.4", "-100.2", "-100.0", "-99.8", "-99.6"}));
+    // The line at a negative top is there.
+    EXPECT_EQ(Labels(ValueTicks(false, -140, -20, 7)).back(), "-20");
 }
 
 int Count(const QImage &image, const QRect &area, QRgb colour)

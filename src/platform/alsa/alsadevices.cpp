@@ -53,7 +53,7 @@ std::optional<uint32_t> formatsOf(const std::string &pcmName, bool capture)
         return mask;
     };
     try {
-        DeviceThread thread;
+        DeviceThread thread(GoesToSoundServer(pcmName));
         const std::optional<std::optional<uint32_t>> formats = thread.ask(look);
         return formats ? *formats : std::optional(ServerFormats);
     } catch (const std::system_error &) {

@@ -255,7 +255,7 @@ MMRESULT openPcm(const std::string &device, const WAVEFORMATEX &format, Directio
         return AlsaStatus(-ETIMEDOUT, opening, serverstall::NoAnswer);
     std::unique_ptr<DeviceThread> thread;
     try {
-        thread = std::make_unique<DeviceThread>();
+        thread = std::make_unique<DeviceThread>(GoesToSoundServer(device));
     } catch (const std::system_error &e) {
         return Fail(MMSYSERR_NOMEM, "no thread for " + device + ": " + e.what());
     }

@@ -1,5 +1,7 @@
 #include "platform/alsa/sourcecapture.h"
 
+#include "platform/serverstall.h"
+
 namespace wave::alsa {
 
 SourceCapture::SourceCapture(std::unique_ptr<Pcm> pcm, const std::string &description,
@@ -12,6 +14,11 @@ SourceCapture::SourceCapture(std::unique_ptr<Pcm> pcm, const std::string &descri
         loseDevice(MMSYSERR_NODRIVER,
                    "the sound server no longer has the source \"" + description + "\"");
     });
+}
+
+std::string SourceCapture::quietReason() const
+{
+    return link_->answering() ? std::string() : serverstall::NoAnswer;
 }
 
 } // namespace wave::alsa

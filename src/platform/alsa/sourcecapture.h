@@ -15,6 +15,8 @@ class SourceCapture final : public Capture
     SourceCapture(std::unique_ptr<Pcm> pcm, const std::string &description, unsigned frameBytes,
                   CaptureSink &sink, std::unique_ptr<pulse::SourceLink> link);
 
+    std::string quietReason() const override;
+
   private:
     std::unique_ptr<pulse::SourceLink> link_;
 };

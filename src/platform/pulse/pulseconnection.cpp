@@ -10,7 +10,9 @@
 
 namespace pulse {
 
-Connection::Connection() : context_(pa_context_new(loop_.api(), "tuvo"))
+Connection::Connection(Purpose purpose)
+    : context_(purpose == Purpose::Use && serverstall::Known() ? nullptr
+                                                                : pa_context_new(loop_.api(), "tuvo"))
 {
     if (!context_) return;
     pa_context_set_state_callback(context_, stateChanged, this);

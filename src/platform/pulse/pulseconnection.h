@@ -14,8 +14,11 @@ namespace pulse {
 class Connection
 {
   public:
-    // Starts connecting to the default server; never starts a server.
-    Connection();
+    // Starts connecting to the default server; never starts a server. While the server is known
+    // not to answer, no connection is made (it would only wait in the server's queue), and the
+    // connection has ended at once; unless it is the one probe that finds the stall's end.
+    enum class Purpose { Use, StallProbe };
+    explicit Connection(Purpose purpose = Purpose::Use);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;

@@ -5,6 +5,7 @@
 #include <pulse/operation.h>
 
 #include <optional>
+#include <utility>
 
 namespace pulse {
 
@@ -15,6 +16,7 @@ SourceLink::SourceLink(std::unique_ptr<Connection> connection, SourceInfo found)
 
 SourceLink::~SourceLink()
 {
+    endQuestion();
     connection_->onEnded = nullptr;
     pa_context_set_subscribe_callback(connection_->context(), nullptr, nullptr);
 }
@@ -51,6 +53,42 @@ void SourceLink::follow(std::function<void()> changed, std::function<void()> gon
         pa_operation_unref(operation);
     if (changed_) changed_(); // what changed between the first look and the subscription
     connection_->loop().watchInQt();
+    QObject::connect(&heartbeat_, &QTimer::timeout, [this] { ask(); });
+    heartbeat_.start(AnswerMs / 4);
+}
+
+void SourceLink::ask()
+{
+    if (ended_) return;
+    if (question_) {
+        if (!overdue_ && asked_.elapsed() >= AnswerMs) {
+            overdue_ = true;
+            serverstall::Begin();
+        }
+        return;
+    }
+    auto reply = [](pa_context *, const pa_server_info *, void *self) {
+        static_cast<SourceLink *>(self)->answered();
+    };
+    question_ = pa_context_get_server_info(connection_->context(), reply, this);
+    asked_.start();
+}
+
+void SourceLink::answered()
+{
+    // Called from within the operation, which its owner releases.
+    pa_operation_unref(std::exchange(question_, nullptr));
+    if (std::exchange(overdue_, false)) serverstall::End();
+}
+
+void SourceLink::endQuestion()
+{
+    heartbeat_.stop();
+    if (question_) {
+        pa_operation_cancel(question_);
+        pa_operation_unref(std::exchange(question_, nullptr));
+    }
+    if (std::exchange(overdue_, false)) serverstall::End();
 }
 
 void SourceLink::event(pa_context *, pa_subscription_event_type_t type, uint32_t index, void *self)
@@ -69,6 +107,7 @@ void SourceLink::end()
 {
     if (ended_) return;
     ended_ = true;
+    endQuestion();
     if (gone_) gone_();
 }
 

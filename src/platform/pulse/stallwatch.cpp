@@ -15,7 +15,7 @@ namespace {
 class StallWatch
 {
   public:
-    StallWatch()
+    StallWatch() : connection(Connection::Purpose::StallProbe)
     {
         serverstall::Begin();
         connection.onReady = connection.onEnded = [this] { over(); };

@@ -33,16 +33,6 @@ TMeasurements::~TMeasurements() = default;
 
 namespace {
 const QPoint NeverPlaced(-1, -1);
-
-// Whether a window whose frame starts at `place` can be dragged by its title bar: a point
-// near its left end lies in the free part of some screen.
-bool TitleBarOnAScreen(QPoint place)
-{
-    const QPoint titleBar = place + QPoint(20, 10);
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen->availableGeometry().contains(titleBar)) return true;
-    return false;
-}
 } // namespace
 
 void TMeasurements::RestoreWindow()
@@ -71,6 +61,7 @@ void TMeasurements::ShowWindow(bool on)
     if (window_->isVisible()) return;
     PlaceWindow();
     window_->show();
+    KeepOnScreen(window_); // with its frame, known now
     // The first measurement comes with the next pass.
     sinceUpdate_.invalidate();
 }
@@ -78,13 +69,10 @@ void TMeasurements::ShowWindow(bool on)
 void TMeasurements::PlaceWindow()
 {
     const QPoint stored(settings_.MeasurementsLeft, settings_.MeasurementsTop);
-    if (stored != NeverPlaced && TitleBarOnAScreen(stored)) {
-        window_->move(stored);
-        return;
-    }
+    window_->adjustSize();
+    if (stored != NeverPlaced && RestorePlace(window_, stored)) return;
     // First opening, or a place left on a screen that is no longer there: beside the main
     // window, wholly on its screen.
-    window_->adjustSize();
     const QScreen *screen = mainWindow_->screen();
     if (!screen) return;
     window_->move(PlaceBeside(mainWindow_->frameGeometry(), window_->frameGeometry().size(),

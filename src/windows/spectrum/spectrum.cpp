@@ -115,6 +115,7 @@ void TSpectrum::ShowWindow(bool on)
     Configure();
     PlaceWindow();
     window_->show();
+    KeepOnScreen(window_); // with its frame, known now
     view_.Clear();
     Analyse();
     feed_.Start();
@@ -122,13 +123,12 @@ void TSpectrum::ShowWindow(bool on)
 
 void TSpectrum::PlaceWindow()
 {
-    window_->resize(settings_.Width, settings_.Height);
-    const QPoint stored(settings_.Left, settings_.Top);
     // A place left on a screen that is no longer there is not used.
-    if (settings_.Left != -1 && QGuiApplication::screenAt(stored + QPoint(20, 10))) {
-        window_->move(stored);
+    if (settings_.Left != -1 &&
+        RestorePlace(window_, QPoint(settings_.Left, settings_.Top),
+                     QSize(settings_.Width, settings_.Height)))
         return;
-    }
+    window_->resize(settings_.Width, settings_.Height);
     // First opening: beside the main window, wholly on its screen, made smaller where the
     // screen is.
     const QScreen *screen = mainWindow_->screen();

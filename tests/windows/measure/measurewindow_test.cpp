@@ -7,6 +7,8 @@
 #include "app/programfixture.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
@@ -157,6 +159,27 @@ TEST_F(MeasurementsWindow, FirstOpeningIsBesideTheMainWindowWhollyOnTheScreen)
                                              << main.width() << "x" << main.height();
         Close();
     }
+}
+
+// A place stored on a larger desktop or by hand, partly off the screen: the window opens there
+// as far as it can, wholly on the screen.
+TEST_F(MeasurementsWindow, AStoredPlacePartlyOffTheScreenIsMovedOntoIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        IniFile ini(path);
+        ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("MeasurementsLeft"), area.right() - 40);
+        ini.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("MeasurementsTop"), area.bottom() - 20);
+        ini.WriteBool(QStringLiteral("MAIN"), QStringLiteral("MeasurementsOpen"), true);
+        ini.UpdateFile();
+    }
+    Start();
+    ASSERT_TRUE(Window().isVisible());
+    const QRect frame = Window().frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << "x" << frame.height();
+    EXPECT_EQ(frame.right(), area.right());
+    Close();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // menu, reading the generator's tone as the measurements window reads it, keeping its
 // settings, place and size across a restart, and surviving every change while it runs.
 #include "analysis/spectrumpeaks.h"
+#include "instrument/spectrumrange.h"
+#include "instrument/spectrumsettings.h"
 #include "windows/measure/measurements.h"
 #include "windows/measure/measurewindow.h"
 #include "windows/spectrum/spectrum.h"
@@ -212,6 +214,73 @@ TEST_F(SpectrumWindow, ChangesWhileRunningLeaveNoStalePicture)
     ASSERT_TRUE(WaitForResult([&](const TSpectrumResult &r) { return r.sampleRate != rate; }))
         << rate;
     Close();
+}
+
+// A value range too narrow, reversed, absurd or not a number, stored in the settings file or
+// typed: the window opens and draws an axis at least the narrowest span high, and the file
+// gets a usable range back.
+TEST_F(SpectrumWindow, HostileValueRangesStoredOrTypedLeaveAWorkingAxis)
+{
+    const auto usable = [](const TSpectrumSettings &s) {
+        return std::isfinite(s.RangeBottom) && std::isfinite(s.RangeTop) &&
+               s.RangeTop - s.RangeBottom >= MinimumSpanDecibels * 0.999;
+    };
+    {
+        IniFile ini(path);
+        ini.WriteString("SPECTRUM", "Open", "1");
+        ini.WriteString("SPECTRUM", "AutoRange", "0");
+        ini.WriteString("SPECTRUM", "RangeBottom", "10");
+        ini.WriteString("SPECTRUM", "RangeTop", "10.000000000000002");
+        ini.UpdateFile();
+    }
+    Start();
+    ASSERT_TRUE(Window().isVisible());
+    EXPECT_TRUE(usable(Form().Settings().Spectrum));
+    Window().grab();
+    const std::pair<const char *, const char *> typed[] = {
+        {"10", "10"},          {"-10", "10"},   {"10.000000000000002", "10"},
+        {"10", "9.9999999999999982"}, {"1e308", "-1e308"}, {"nan", "0"},
+        {"inf", "0"},          {"0", "-inf"},   {"1e-15", "0"},
+    };
+    for (const auto &[top, bottom] : typed) {
+        Controls().ETop->setText(QString::fromLatin1(top));
+        Controls().EBottom->setText(QString::fromLatin1(bottom));
+        emit Controls().EBottom->editingFinished();
+        EXPECT_TRUE(usable(Form().Settings().Spectrum)) << top << " " << bottom;
+        Window().Plot->grab();
+        const TValueRange shown = Spectrum().View().Range();
+        EXPECT_GE(shown.top - shown.bottom, MinimumSpanDecibels * 0.999) << top << " " << bottom;
+    }
+    Close();
+    TSpectrumSettings stored;
+    ReadSpectrumSettings(IniFile(path), stored);
+    EXPECT_TRUE(usable(stored));
+    EXPECT_GE(Setting("RangeTop").toDouble() - Setting("RangeBottom").toDouble(),
+              MinimumSpanDecibels * 0.999);
+}
+
+// A size and place stored far beyond the screen: the window opens fitted to the screen's free
+// area, and that is what is written back.
+TEST_F(SpectrumWindow, AStoredSizeBeyondTheScreenIsFittedToIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        IniFile ini(path);
+        ini.WriteString("SPECTRUM", "Open", "1");
+        ini.WriteInteger("SPECTRUM", "Left", area.left() + 10);
+        ini.WriteInteger("SPECTRUM", "Top", area.top() + 10);
+        ini.WriteInteger("SPECTRUM", "Width", 20000);
+        ini.WriteInteger("SPECTRUM", "Height", 20000);
+        ini.UpdateFile();
+    }
+    Start();
+    ASSERT_TRUE(Window().isVisible());
+    const QRect frame = Window().frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << "x" << frame.height();
+    Close();
+    EXPECT_LE(Setting("Width").toInt(), area.width());
+    EXPECT_LE(Setting("Height").toInt(), area.height());
 }
 
 // The largest size takes the worker a while: the window closes, opens again and the program
