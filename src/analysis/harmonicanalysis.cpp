@@ -1,6 +1,8 @@
 #include "analysis/harmonicanalysis.h"
 
 #include "analysis/spectrumpeaks.h"
+#include "analysis/toneleakage.h"
+#include "analysis/windowkernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,31 @@ namespace {
 // thousands of bins of white noise stands about 10 dB above it.
 constexpr double kFundamentalOverNoise = 100.0;
 
+// Leakage that could change a figure by more than 0.1 dB: when it adds to the power as noise
+// does, a share of 10^0.01 - 1; when it adds to a tone's amplitude with a phase of its own, a
+// share r with 2 sqrt(r) = 0.023.
+constexpr double kNoiseLeakage = 0.0233;
+constexpr double kToneLeakage = 1.3e-4;
+// A harmonic in the noise is measured as the noise of its lobe; leakage under a tenth of that
+// changes nothing a reading of noise could tell.
+constexpr double kLeakageUnderNoise = 0.1;
+
 double decibels(double ratio) { return 10.0 * std::log10(ratio); }
+
+// The most a component can hold when `measured` holds it and `leakage` of another tone's power
+// with a phase of its own.
+double upperBound(double measured, double leakage)
+{
+    const double root = std::sqrt(measured) + std::sqrt(leakage);
+    return root * root;
+}
+
+// A tone whose leakage the other figures must allow for.
+struct Tone {
+    double bin;      // fractional
+    double powerV2;  // its mean square
+    BinRange lobe;
+};
 
 void setAll(HarmonicResult& result, const std::string& reason, bool withNoise)
 {
@@ -85,22 +111,28 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         std::fill(tone.begin() + static_cast<std::ptrdiff_t>(lobe.first),
                   tone.begin() + static_cast<std::ptrdiff_t>(lobe.last) + 1, 1);
     };
+    std::size_t noiseBins = 0;
     const auto noiseMean = [&]() -> std::optional<double> {
         double sum = 0.0;
-        std::size_t count = 0;
+        noiseBins = 0;
         for (std::size_t k = band->first; k <= band->last; ++k)
             if (!tone[k]) {
                 sum += power[k];
-                ++count;
+                ++noiseBins;
             }
-        if (count == 0)
+        if (noiseBins == 0)
             return std::nullopt;
-        return sum / static_cast<double>(count);
+        return sum / static_cast<double>(noiseBins);
     };
 
     const BinRange fundamentalLobe = mainLobe(candidate->bin, window, power.size());
     markTone(fundamentalLobe);
     const double fundamentalHz = candidate->frequencyHz;
+    // The tones whose leakage may hide a figure: DC (from its own bin), the fundamental and the
+    // harmonics measured.
+    std::vector<Tone> tones{{0.0, power[0] * window.enbwBins, mainLobe(0, window, power.size())},
+                            {fundamentalHz / binHz, candidate->powerV2, fundamentalLobe}};
+    std::array<std::optional<BinRange>, 9> harmonicLobes;
     for (HarmonicLevel& harmonic : result.harmonics) {
         harmonic.frequencyHz = harmonic.order * fundamentalHz;
         const std::string name = "H" + std::to_string(harmonic.order);
@@ -125,7 +157,10 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
             continue;
         }
         markTone(lobe);
-        harmonic.powerV2 = Reading::of(measurePeakAt(power, binHz, window, bin).powerV2);
+        harmonicLobes[static_cast<std::size_t>(harmonic.order - 2)] = lobe;
+        const double measured = measurePeakAt(power, binHz, window, bin).powerV2;
+        harmonic.powerV2 = Reading::of(measured);
+        tones.push_back({harmonic.frequencyHz / binHz, measured, lobe});
     }
 
     auto noise = noiseMean();
@@ -135,11 +170,22 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         std::fill(tone.begin(), tone.end(), 0);
         noise = noiseMean();
     }
-    if (noise) {
+    // The leakage of every tone beyond its own lobe, wherever it falls: an upper bound of what
+    // the noise bins hold of it.
+    const WindowKernel kernel(window);
+    double toneLeakage = 0.0;
+    for (const Tone& t : tones)
+        toneLeakage += t.powerV2 * toneShareOutside(kernel, t.bin, t.lobe, power.size());
+    const bool noiseLimited =
+        noise && toneLeakage > kNoiseLeakage * *noise * static_cast<double>(noiseBins);
+    if (!noise) {
+        result.noisePerBinV2 = result.noiseDensityV2PerHz = Reading::missing("no noise bins");
+    } else if (noiseLimited) {
+        result.noisePerBinV2 = Reading::below(*noise);
+        result.noiseDensityV2PerHz = Reading::below(*noise / binHz);
+    } else {
         result.noisePerBinV2 = Reading::of(*noise);
         result.noiseDensityV2PerHz = Reading::of(*noise / binHz);
-    } else {
-        result.noisePerBinV2 = result.noiseDensityV2PerHz = Reading::missing("no noise bins");
     }
     if (!found) {
         result.fundamentalHz = result.fundamentalV2 = Reading::missing("no fundamental");
@@ -153,20 +199,33 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         return result;
     }
 
+    // Each harmonic against the leakage of the other tones into its lobe.
     const double fundamental = candidate->powerV2;
-    double distortion = 0.0;
-    bool anyHarmonic = false;
-    for (HarmonicLevel& harmonic : result.harmonics)
-        if (harmonic.powerV2.value) {
-            distortion += *harmonic.powerV2.value;
-            anyHarmonic = true;
-            harmonic.dBc = Reading::of(decibels(*harmonic.powerV2.value / fundamental));
+    double distortion = 0.0, distortionBound = 0.0;
+    bool anyHarmonic = false, distortionLimited = false;
+    for (HarmonicLevel& harmonic : result.harmonics) {
+        if (!harmonic.powerV2.value)
+            continue;
+        const double measured = *harmonic.powerV2.value;
+        const BinRange& lobe = *harmonicLobes[static_cast<std::size_t>(harmonic.order - 2)];
+        double leakage = 0.0;
+        for (const Tone& t : tones)
+            if (t.lobe.first != lobe.first && t.powerV2 > 1e-3 * measured)
+                leakage += t.powerV2 * toneShareIn(kernel, t.bin, lobe);
+        // The noise of the lobe, when the noise itself was measured.
+        const double lobeNoise =
+            noiseLimited ? 0.0 : *noise * static_cast<double>(lobe.last - lobe.first + 1);
+        anyHarmonic = true;
+        distortion += measured;
+        if (leakage > std::max(kToneLeakage * measured, kLeakageUnderNoise * lobeNoise)) {
+            const double bound = upperBound(measured, leakage);
+            harmonic.dBc = Reading::below(decibels(bound / fundamental));
+            distortionBound += bound;
+            distortionLimited = true;
+        } else {
+            harmonic.dBc = Reading::of(decibels(measured / fundamental));
+            distortionBound += measured;
         }
-    if (anyHarmonic) {
-        result.thdDb = Reading::of(decibels(distortion / fundamental));
-        result.thdPercent = Reading::of(100.0 * std::sqrt(distortion / fundamental));
-    } else {
-        result.thdDb = result.thdPercent = Reading::missing("no harmonic in band");
     }
 
     // Noise and distortion: every bin of the band outside the fundamental's lobe, summed as it
@@ -186,20 +245,57 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
             spurPower = power[k];
         }
     }
-    if (noiseAndDistortion > 0.0) {
-        result.thdnDb = Reading::of(decibels(noiseAndDistortion / fundamental));
-        result.sinadDb = Reading::of(-*result.thdnDb.value);
-        result.enob = Reading::of((*result.sinadDb.value - decibels(1.5)) / (20.0 * std::log10(2.0)));
-    } else {
+    // The leakage of DC and the fundamental reads as noise; that of the harmonics is their own.
+    const double fundamentalLeakage =
+        tones[0].powerV2 * toneShareOutside(kernel, tones[0].bin, tones[0].lobe, power.size()) +
+        tones[1].powerV2 * toneShareOutside(kernel, tones[1].bin, tones[1].lobe, power.size());
+    const bool thdnLimited = fundamentalLeakage > kNoiseLeakage * noiseAndDistortion;
+    if (noiseAndDistortion <= 0.0) {
         result.thdnDb = result.sinadDb = result.enob = Reading::missing("no noise");
+    } else {
+        const double thdn = decibels(noiseAndDistortion / fundamental);
+        const double sinadBits = (-thdn - decibels(1.5)) / (20.0 * std::log10(2.0));
+        if (thdnLimited) {
+            result.thdnDb = Reading::below(thdn);
+            result.sinadDb = Reading::above(-thdn);
+            result.enob = Reading::above(sinadBits);
+        } else {
+            result.thdnDb = Reading::of(thdn);
+            result.sinadDb = Reading::of(-thdn);
+            result.enob = Reading::of(sinadBits);
+        }
     }
-    result.snrDb = *noise > 0.0 ? Reading::of(decibels(fundamental / (*noise * static_cast<double>(band->count()))))
-                                : Reading::missing("no noise");
-    if (spurBin)
-        result.sfdrDb = Reading::of(
-            decibels(fundamental / measurePeakAt(power, binHz, window, *spurBin).peakBinPowerV2));
-    else
+    if (!anyHarmonic) {
+        result.thdDb = result.thdPercent = Reading::missing("no harmonic in band");
+    } else if (distortionLimited) {
+        // Never above THD+N, which holds the harmonics too.
+        const double bound = std::min(distortionBound, noiseAndDistortion);
+        result.thdDb = Reading::below(decibels(bound / fundamental));
+        result.thdPercent = Reading::below(100.0 * std::sqrt(bound / fundamental));
+    } else {
+        result.thdDb = Reading::of(decibels(distortion / fundamental));
+        result.thdPercent = Reading::of(100.0 * std::sqrt(distortion / fundamental));
+    }
+
+    if (!(*noise > 0.0)) {
+        result.snrDb = Reading::missing("no noise");
+    } else {
+        const double snr = decibels(fundamental / (*noise * static_cast<double>(band->count())));
+        result.snrDb = noiseLimited ? Reading::above(snr) : Reading::of(snr);
+    }
+    if (spurBin) {
+        const double spur = measurePeakAt(power, binHz, window, *spurBin).peakBinPowerV2;
+        double leakage = 0.0;
+        for (const Tone& t : tones)
+            if (!t.lobe.contains(*spurBin))  // a harmonic may be the spur
+                leakage += t.powerV2 * kernel.realToneShare(*spurBin, t.bin);
+        leakage *= window.enbwBins;  // as the spur's own reading, from one bin
+        result.sfdrDb = leakage > kToneLeakage * spur
+                            ? Reading::above(decibels(fundamental / upperBound(spur, leakage)))
+                            : Reading::of(decibels(fundamental / spur));
+    } else {
         result.sfdrDb = Reading::missing("no spur");
+    }
     return result;
 }
 

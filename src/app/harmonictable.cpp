@@ -116,6 +116,8 @@ QString THarmonicTable::Reason(const std::string &reason) const
         {" above fs/2", " über fs/2"},
         {" above band", " über dem Band"},
         {" within the fundamental's lobe", " in der Keule der Grundwelle"},
+        {"window-limited, below", "fensterbegrenzt, unter"},
+        {"window-limited, above", "fensterbegrenzt, über"},
     };
     QString german = english;
     for (const auto &[from, to] : Words)
@@ -123,9 +125,13 @@ QString THarmonicTable::Reason(const std::string &reason) const
     return german;
 }
 
-QString THarmonicTable::Text(const analysis::Reading &reading, QString (*format)(double)) const
+QString THarmonicTable::Text(const analysis::Reading &reading,
+                             const std::function<QString(double)> &format) const
 {
-    return reading.value ? format(*reading.value) : Reason(reading.reason);
+    if (reading.value) return format(*reading.value);
+    // A bound in the figure's own form: "window-limited, below -54.32 dB".
+    if (reading.limit) return Reason(reading.reason) + QLatin1Char(' ') + format(*reading.limit);
+    return Reason(reading.reason);
 }
 
 void THarmonicTable::Update(const std::array<std::optional<analysis::HarmonicResult>, 2> &results,
@@ -147,8 +153,9 @@ void THarmonicTable::UpdateChannel(int channel, const analysis::HarmonicResult &
     const analysis::SpectrumUnit toneUnit =
         analysis::isDensity(unit) ? analysis::SpectrumUnit::Vrms : unit;
     const auto level = [&](const analysis::Reading &power) {
-        return power.value ? LevelText(analysis::toneInUnit(*power.value, toneUnit, scale), toneUnit)
-                           : Reason(power.reason);
+        return Text(power, [&](double v) {
+            return LevelText(analysis::toneInUnit(v, toneUnit, scale), toneUnit);
+        });
     };
     cells[Fundamental] = Text(r.fundamentalHz, HzText);
     cells[Level] = level(r.fundamentalV2);
@@ -162,10 +169,9 @@ void THarmonicTable::UpdateChannel(int channel, const analysis::HarmonicResult &
     for (size_t h = 0; h < r.harmonics.size(); ++h)
         cells[H2 + h] = Text(r.harmonics[h].dBc, DecibelsToCarrier);
     cells[NoiseFloor] = level(r.noisePerBinV2);
-    cells[NoiseDensity] =
-        r.noiseDensityV2PerHz.value
-            ? PrefixedVolts(std::sqrt(*r.noiseDensityV2PerHz.value), QString::fromUtf8("V/√Hz"))
-            : Reason(r.noiseDensityV2PerHz.reason);
+    cells[NoiseDensity] = Text(r.noiseDensityV2PerHz, [](double v) {
+        return PrefixedVolts(std::sqrt(v), QString::fromUtf8("V/√Hz"));
+    });
 }
 
 QString THarmonicTable::CopyText() const

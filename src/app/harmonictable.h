@@ -5,11 +5,13 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 // The texts of the spectrum window's harmonic analysis table, without the window: one column
 // per channel, one row per figure, in English or German. A figure that cannot be had says why
-// ("no fundamental", "clipped", "H7 above fs/2"); a channel that is not shown has "—".
+// ("no fundamental", "clipped", "H7 above fs/2", "window-limited, below -54.32 dB"); a channel
+// that is not shown has "—".
 class THarmonicTable
 {
   public:
@@ -53,8 +55,8 @@ class THarmonicTable
   private:
     void UpdateChannel(int channel, const analysis::HarmonicResult &r, analysis::SpectrumUnit unit,
                        const analysis::UnitScale &scale);
-    // The figure's text, or the reason in the table's language.
-    QString Text(const analysis::Reading &reading, QString (*format)(double)) const;
+    // The figure's text, or the reason in the table's language (with its bound).
+    QString Text(const analysis::Reading &reading, const std::function<QString(double)> &format) const;
     QString Reason(const std::string &reason) const;
 
     bool german_ = false;

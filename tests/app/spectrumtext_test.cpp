@@ -61,6 +61,8 @@ TEST(HarmonicTable, FiguresAndReasonsInBothLanguages)
     r.thdPercent = analysis::Reading::of(0.00104713);
     r.thdnDb = analysis::Reading::missing("clipped");
     r.harmonics[5].dBc = analysis::Reading::missing("H7 above fs/2");
+    r.harmonics[0].dBc = analysis::Reading::below(-54.321);
+    r.snrDb = analysis::Reading::above(35.494);
     r.noiseDensityV2PerHz = analysis::Reading::of(1e-16);
     THarmonicTable table;
     table.Update({r, std::nullopt}, analysis::SpectrumUnit::dBV, {1, 1, 1});
@@ -70,6 +72,8 @@ TEST(HarmonicTable, FiguresAndReasonsInBothLanguages)
     EXPECT_EQ(table.Cell(THarmonicTable::ThdPercent, 0), "0.001047 %");
     EXPECT_EQ(table.Cell(THarmonicTable::Thdn, 0), "clipped");
     EXPECT_EQ(table.Cell(THarmonicTable::H2 + 5, 0), "H7 above fs/2");
+    EXPECT_EQ(table.Cell(THarmonicTable::H2, 0), "window-limited, below -54.32 dBc");
+    EXPECT_EQ(table.Cell(THarmonicTable::Snr, 0), "window-limited, above 35.49 dB");
     EXPECT_EQ(table.Cell(THarmonicTable::NoiseDensity, 0), QString::fromUtf8("10.00 nV/√Hz"));
     EXPECT_EQ(table.Cell(THarmonicTable::Thd, 1), QString::fromUtf8("—"));
     EXPECT_TRUE(table.CopyText().startsWith("\tChannel 1\tChannel 2\nFundamental\t997.003 Hz\t—\n"));
@@ -79,6 +83,7 @@ TEST(HarmonicTable, FiguresAndReasonsInBothLanguages)
     EXPECT_EQ(table.RowName(THarmonicTable::Fundamental), "Grundwelle");
     EXPECT_EQ(table.Cell(THarmonicTable::Thdn, 0), QString::fromUtf8("übersteuert"));
     EXPECT_EQ(table.Cell(THarmonicTable::H2 + 5, 0), QString::fromUtf8("H7 über fs/2"));
+    EXPECT_EQ(table.Cell(THarmonicTable::Snr, 0), QString::fromUtf8("fensterbegrenzt, über 35.49 dB"));
 }
 
 } // namespace
