@@ -44,11 +44,16 @@ struct Tone {
     BinRange lobe;
 };
 
-void setAll(HarmonicResult& result, const std::string& reason, bool withNoise)
+void setFigures(HarmonicResult& result, const std::string& reason)
 {
     for (Reading* figure : {&result.thdDb, &result.thdPercent, &result.thdnDb, &result.sinadDb,
                             &result.snrDb, &result.enob, &result.sfdrDb})
         *figure = Reading::missing(reason);
+}
+
+void setAll(HarmonicResult& result, const std::string& reason, bool withNoise)
+{
+    setFigures(result, reason);
     for (HarmonicLevel& harmonic : result.harmonics) {
         harmonic.powerV2 = Reading::missing(reason);
         harmonic.dBc = Reading::missing(reason);
@@ -79,11 +84,25 @@ std::optional<Band> bandBins(double lowHz, double highHz, double binHz, std::siz
     return Band{static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
 }
 
+// Why a component cannot be measured, with the size at which `hz` spans `bins` bins, and so
+// would be: "H4 unresolved: 32768 points", "...: more than 1048576 points".
+std::string withSize(const std::string& why, double hz, double bins, double sampleRate,
+                     std::size_t n, std::size_t largestSize)
+{
+    for (std::size_t m = 2 * n; m <= largestSize; m *= 2)
+        if (hz * static_cast<double>(m) / sampleRate >= bins)
+            return why + ": " + std::to_string(m) + " points";
+    return why + ": more than " + std::to_string(largestSize) + " points";
+}
+
+// What each bin holds as far as the noise is concerned.
+enum class BinUse : char { Noise, Tone, MeasuredHarmonic };
+
 }  // namespace
 
 HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate, std::size_t n,
                                 const WindowShape& window, double bandLowHz, double bandHighHz,
-                                bool clipped)
+                                bool clipped, std::size_t largestSize)
 {
     if (n < 2 || power.size() != n / 2 + 1 || !(sampleRate > 0.0))
         throw std::invalid_argument("harmonic analysis given a spectrum of another size");
@@ -93,6 +112,8 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
 
     const double binHz = sampleRate / static_cast<double>(n);
     const double nyquistHz = sampleRate / 2.0;
+    const double nyquistBin = static_cast<double>(power.size() - 1);
+    const double halfWidth = window.mainLobeHalfWidthBins;
     const double highHz = std::min(bandHighHz, nyquistHz);
     const auto band = bandBins(bandLowHz, highHz, binHz, power.size(), window);
     const auto candidate = band ? highestPeak(power, binHz, window,
@@ -105,18 +126,23 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         return result;
     }
 
-    // Bins that hold a tone, not noise: the fundamental's lobe and those of its harmonics.
-    std::vector<char> tone(power.size(), 0);
-    const auto markTone = [&](const BinRange& lobe) {
-        std::fill(tone.begin() + static_cast<std::ptrdiff_t>(lobe.first),
-                  tone.begin() + static_cast<std::ptrdiff_t>(lobe.last) + 1, 1);
+    std::vector<BinUse> use(power.size(), BinUse::Noise);
+    const auto mark = [&](const BinRange& lobe, BinUse what) {
+        std::fill(use.begin() + static_cast<std::ptrdiff_t>(lobe.first),
+                  use.begin() + static_cast<std::ptrdiff_t>(lobe.last) + 1, what);
+    };
+    // Where a component not measured lies: a bin more on either side than its lobe.
+    const auto expectedLobe = [&](double bin) {
+        const double first = std::max(0.0, std::round(bin) - halfWidth - 1.0);
+        const double last = std::min(nyquistBin, std::round(bin) + halfWidth + 1.0);
+        return BinRange{static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
     };
     std::size_t noiseBins = 0;
     const auto noiseMean = [&]() -> std::optional<double> {
         double sum = 0.0;
         noiseBins = 0;
         for (std::size_t k = band->first; k <= band->last; ++k)
-            if (!tone[k]) {
+            if (use[k] == BinUse::Noise) {
                 sum += power[k];
                 ++noiseBins;
             }
@@ -125,9 +151,15 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         return sum / static_cast<double>(noiseBins);
     };
 
-    const BinRange fundamentalLobe = mainLobe(candidate->bin, window, power.size());
-    markTone(fundamentalLobe);
     const double fundamentalHz = candidate->frequencyHz;
+    // A lobe overlaps those of DC and of the second harmonic below twice its half width.
+    std::optional<std::string> unresolved;
+    if (fundamentalHz / binHz < 2.0 * halfWidth)
+        unresolved = withSize("below the first usable bin", fundamentalHz - binHz / 2.0,
+                              2.0 * halfWidth, sampleRate, n, largestSize);
+    const BinRange fundamentalLobe = unresolved ? expectedLobe(fundamentalHz / binHz)
+                                                : mainLobe(candidate->bin, window, power.size());
+    mark(fundamentalLobe, BinUse::Tone);
     // The tones whose leakage may hide a figure: DC (from its own bin), the fundamental and the
     // harmonics measured.
     std::vector<Tone> tones{{0.0, power[0] * window.enbwBins, mainLobe(0, window, power.size())},
@@ -135,39 +167,45 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     std::array<std::optional<BinRange>, 9> harmonicLobes;
     for (HarmonicLevel& harmonic : result.harmonics) {
         harmonic.frequencyHz = harmonic.order * fundamentalHz;
+        const double harmonicBin = harmonic.frequencyHz / binHz;
         const std::string name = "H" + std::to_string(harmonic.order);
-        std::string skipped;
-        if (harmonic.frequencyHz > nyquistHz)
-            skipped = name + " above fs/2";
-        else if (harmonic.frequencyHz > highHz)
-            skipped = name + " above band";
-        if (!skipped.empty()) {
-            harmonic.powerV2 = harmonic.dBc = Reading::missing(skipped);
+        if (harmonic.frequencyHz > nyquistHz) {
+            harmonic.powerV2 = harmonic.dBc = Reading::missing(name + " above fs/2");
+            continue;
+        }
+        std::string why;
+        if (harmonic.frequencyHz > highHz)
+            why = name + " above band";
+        else if (unresolved)
+            why = withSize(name + " unresolved", fundamentalHz - binHz / 2.0, 2.0 * halfWidth,
+                           sampleRate, n, largestSize);
+        else if (nyquistBin - harmonicBin < halfWidth)  // its lobe overlaps its image's
+            why = withSize(name + " too near fs/2", nyquistHz - harmonic.frequencyHz, halfWidth,
+                           sampleRate, n, largestSize);
+        if (!why.empty()) {
+            harmonic.powerV2 = harmonic.dBc = Reading::missing(why);
+            mark(expectedLobe(harmonicBin), BinUse::Tone);  // still no noise
             continue;
         }
         // The highest bin next to where the harmonic must be, measured.
-        const auto centre = static_cast<std::size_t>(std::round(harmonic.frequencyHz / binHz));
-        std::size_t bin = std::min(centre, power.size() - 1);
+        const auto centre = static_cast<std::size_t>(std::round(harmonicBin));
+        std::size_t bin = centre;
         for (std::size_t k = centre - 1; k <= std::min(centre + 1, power.size() - 1); ++k)
             if (power[k] > power[bin])
                 bin = k;
         const BinRange lobe = mainLobe(bin, window, power.size());
-        if (lobe.first <= fundamentalLobe.last) {
-            harmonic.powerV2 = harmonic.dBc = Reading::missing(name + " within the fundamental's lobe");
-            continue;
-        }
-        markTone(lobe);
+        mark(lobe, BinUse::MeasuredHarmonic);
         harmonicLobes[static_cast<std::size_t>(harmonic.order - 2)] = lobe;
         const double measured = measurePeakAt(power, binHz, window, bin).powerV2;
         harmonic.powerV2 = Reading::of(measured);
-        tones.push_back({harmonic.frequencyHz / binHz, measured, lobe});
+        tones.push_back({harmonicBin, measured, lobe});
     }
 
     auto noise = noiseMean();
     const bool found = noise && power[candidate->bin] > 0.0 &&
                        power[candidate->bin] >= kFundamentalOverNoise * *noise;
     if (!found) {
-        std::fill(tone.begin(), tone.end(), 0);
+        std::fill(use.begin(), use.end(), BinUse::Noise);
         noise = noiseMean();
     }
     // The leakage of every tone beyond its own lobe, wherever it falls: an upper bound of what
@@ -192,6 +230,12 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         setAll(result, clipped ? "clipped" : "no fundamental", false);
         return result;
     }
+    if (unresolved) {
+        // The harmonics keep their own reasons.
+        result.fundamentalHz = result.fundamentalV2 = Reading::missing(*unresolved);
+        setFigures(result, *unresolved);
+        return result;
+    }
     result.fundamentalHz = Reading::of(fundamentalHz);
     result.fundamentalV2 = Reading::of(candidate->powerV2);
     if (clipped) {
@@ -203,9 +247,16 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     const double fundamental = candidate->powerV2;
     double distortion = 0.0, distortionBound = 0.0;
     bool anyHarmonic = false, distortionLimited = false;
+    std::optional<std::string> unmeasured;  // why a harmonic in the band has no figure
     for (HarmonicLevel& harmonic : result.harmonics) {
-        if (!harmonic.powerV2.value)
+        if (harmonic.frequencyHz > highHz)
             continue;
+        anyHarmonic = true;
+        if (!harmonic.powerV2.value) {
+            if (!unmeasured)
+                unmeasured = harmonic.powerV2.reason;
+            continue;
+        }
         const double measured = *harmonic.powerV2.value;
         const BinRange& lobe = *harmonicLobes[static_cast<std::size_t>(harmonic.order - 2)];
         double leakage = 0.0;
@@ -215,7 +266,6 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         // The noise of the lobe, when the noise itself was measured.
         const double lobeNoise =
             noiseLimited ? 0.0 : *noise * static_cast<double>(lobe.last - lobe.first + 1);
-        anyHarmonic = true;
         distortion += measured;
         if (leakage > std::max(kToneLeakage * measured, kLeakageUnderNoise * lobeNoise)) {
             const double bound = upperBound(measured, leakage);
@@ -228,10 +278,11 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         }
     }
 
-    // Noise and distortion: every bin of the band outside the fundamental's lobe, summed as it
-    // is; the lobe's own bins count with the mean noise. The highest spur is the highest local
-    // maximum there, not a bin on the skirt of the fundamental.
-    double noiseAndDistortion = 0.0;
+    // Noise and distortion: the harmonics measured, and every other bin of the band outside the
+    // fundamental's lobe summed as it is; the lobe's own bins count with the mean noise. So THD
+    // never exceeds it. The highest spur is the highest local maximum there, not a bin on the
+    // skirt of the fundamental.
+    double noiseAndDistortion = distortion;
     std::optional<std::size_t> spurBin;
     double spurPower = 0.0;
     for (std::size_t k = band->first; k <= band->last; ++k) {
@@ -239,7 +290,8 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
             noiseAndDistortion += *noise;
             continue;
         }
-        noiseAndDistortion += power[k];
+        if (use[k] != BinUse::MeasuredHarmonic)
+            noiseAndDistortion += power[k];
         if (power[k] > spurPower && power[k] >= power[k - 1] && power[k] >= power[k + 1]) {
             spurBin = k;
             spurPower = power[k];
@@ -267,6 +319,8 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     }
     if (!anyHarmonic) {
         result.thdDb = result.thdPercent = Reading::missing("no harmonic in band");
+    } else if (unmeasured) {
+        result.thdDb = result.thdPercent = Reading::missing(*unmeasured);
     } else if (distortionLimited) {
         // Never above THD+N, which holds the harmonics too.
         const double bound = std::min(distortionBound, noiseAndDistortion);

@@ -115,7 +115,11 @@ QString THarmonicTable::Reason(const std::string &reason) const
         {"no spur", "keine Störlinie"},
         {" above fs/2", " über fs/2"},
         {" above band", " über dem Band"},
-        {" within the fundamental's lobe", " in der Keule der Grundwelle"},
+        {"below the first usable bin", "unter dem ersten nutzbaren Bin"},
+        {" unresolved", " nicht aufgelöst"},
+        {"too near fs/2", "zu nah an fs/2"},
+        {"more than ", "mehr als "},
+        {" points", " Punkte"},
         {"window-limited, below", "fensterbegrenzt, unter"},
         {"window-limited, above", "fensterbegrenzt, über"},
     };

@@ -10,6 +10,7 @@
 #include "dialogs/windowplacement.h"
 #include "instrument/scopecontrol.h"
 #include "instrument/settingsfile.h"
+#include "instrument/spectrumsettings.h"
 #include "screen/spectrumrenderer.h"
 #include "screen/textexport.h"
 
@@ -213,7 +214,8 @@ void TSpectrum::Analyse()
             harmonics[c] = analysis::analyseHarmonics(result->AnalysisPower(c), result->sampleRate,
                                                       result->config.fftSize,
                                                       *result->analysisWindow, low, high,
-                                                      result->clipped[c]);
+                                                      result->clipped[c],
+                                                      TSpectrumSettings::MaxFftSize);
         }
     }
     view_.SetHarmonics(harmonics);

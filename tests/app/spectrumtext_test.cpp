@@ -63,6 +63,9 @@ TEST(HarmonicTable, FiguresAndReasonsInBothLanguages)
     r.harmonics[5].dBc = analysis::Reading::missing("H7 above fs/2");
     r.harmonics[0].dBc = analysis::Reading::below(-54.321);
     r.snrDb = analysis::Reading::above(35.494);
+    r.harmonics[2].dBc = analysis::Reading::missing("H4 unresolved: 32768 points");
+    r.harmonics[8].dBc = analysis::Reading::missing("H10 too near fs/2: more than 1048576 points");
+    r.sfdrDb = analysis::Reading::missing("below the first usable bin: 65536 points");
     r.noiseDensityV2PerHz = analysis::Reading::of(1e-16);
     THarmonicTable table;
     table.Update({r, std::nullopt}, analysis::SpectrumUnit::dBV, {1, 1, 1});
@@ -84,6 +87,11 @@ TEST(HarmonicTable, FiguresAndReasonsInBothLanguages)
     EXPECT_EQ(table.Cell(THarmonicTable::Thdn, 0), QString::fromUtf8("übersteuert"));
     EXPECT_EQ(table.Cell(THarmonicTable::H2 + 5, 0), QString::fromUtf8("H7 über fs/2"));
     EXPECT_EQ(table.Cell(THarmonicTable::Snr, 0), QString::fromUtf8("fensterbegrenzt, über 35.49 dB"));
+    EXPECT_EQ(table.Cell(THarmonicTable::H2 + 2, 0), QString::fromUtf8("H4 nicht aufgelöst: 32768 Punkte"));
+    EXPECT_EQ(table.Cell(THarmonicTable::H10, 0),
+              QString::fromUtf8("H10 zu nah an fs/2: mehr als 1048576 Punkte"));
+    EXPECT_EQ(table.Cell(THarmonicTable::Sfdr, 0),
+              QString::fromUtf8("unter dem ersten nutzbaren Bin: 65536 Punkte"));
 }
 
 } // namespace
