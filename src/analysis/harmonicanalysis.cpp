@@ -95,6 +95,44 @@ std::string withSize(const std::string& why, double hz, double bins, double samp
     return why + ": more than " + std::to_string(largestSize) + " points";
 }
 
+// The fundamental: the highest peak whose frequency lies in the band. Its measured frequency
+// decides, not its highest bin (a tone on the band's edge has that bin on either side of the
+// edge); below the first usable bin, where that measurement is rough, a bin either way. Peaks
+// count from the first bin above DC, so that a tone within DC's lobe is named rather than
+// passed over for a smaller one. Where the band holds no peak, its highest bin.
+std::optional<Peak> bandFundamental(std::span<const double> power, double binHz,
+                                    const WindowShape& window, double lowHz, double highHz,
+                                    const Band& band)
+{
+    const std::size_t last = power.size() - 1;
+    const auto first = static_cast<std::size_t>(std::max(1.0, std::floor(lowHz / binHz) - 1.0));
+    const auto end =
+        static_cast<std::size_t>(std::min(static_cast<double>(last), std::ceil(highHz / binHz) + 1.0));
+    // The highest few local maxima, highest first: all but one or two lie in the band.
+    constexpr std::size_t kept = 8;
+    std::vector<std::size_t> highest;
+    for (std::size_t k = first; k <= end; ++k) {
+        if (highest.size() == kept && power[k] <= power[highest.back()])
+            continue;
+        if (power[k] < power[k - 1] || (k < last && power[k] < power[k + 1]))
+            continue;
+        const auto at = std::find_if(highest.begin(), highest.end(),
+                                     [&](std::size_t h) { return power[k] > power[h]; });
+        highest.insert(at, k);
+        if (highest.size() > kept)
+            highest.pop_back();
+    }
+    const double roughBelow = 2.0 * window.mainLobeHalfWidthBins;
+    for (const std::size_t bin : highest) {
+        const Peak peak = measurePeakAt(power, binHz, window, bin);
+        const double slack = static_cast<double>(bin) < roughBelow ? binHz : 1e-3 * binHz;
+        if (peak.frequencyHz >= lowHz - slack && peak.frequencyHz <= highHz + slack)
+            return peak;
+    }
+    return highestPeak(power, binHz, window, static_cast<double>(band.first) * binHz,
+                       static_cast<double>(band.last) * binHz);
+}
+
 // What each bin holds as far as the noise is concerned.
 enum class BinUse : char { Noise, Tone, MeasuredHarmonic };
 
@@ -116,10 +154,8 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     const double halfWidth = window.mainLobeHalfWidthBins;
     const double highHz = std::min(bandHighHz, nyquistHz);
     const auto band = bandBins(bandLowHz, highHz, binHz, power.size(), window);
-    const auto candidate = band ? highestPeak(power, binHz, window,
-                                              static_cast<double>(band->first) * binHz,
-                                              static_cast<double>(band->last) * binHz)
-                                : std::nullopt;
+    const auto candidate =
+        band ? bandFundamental(power, binHz, window, bandLowHz, highHz, *band) : std::nullopt;
     if (!candidate) {
         result.fundamentalHz = result.fundamentalV2 = Reading::missing("empty band");
         setAll(result, "empty band", true);
@@ -152,13 +188,21 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     };
 
     const double fundamentalHz = candidate->frequencyHz;
-    // A lobe overlaps those of DC and of the second harmonic below twice its half width.
-    std::optional<std::string> unresolved;
-    if (fundamentalHz / binHz < 2.0 * halfWidth)
-        unresolved = withSize("below the first usable bin", fundamentalHz - binHz / 2.0,
-                              2.0 * halfWidth, sampleRate, n, largestSize);
-    const BinRange fundamentalLobe = unresolved ? expectedLobe(fundamentalHz / binHz)
-                                                : mainLobe(candidate->bin, window, power.size());
+    // A lobe overlaps those of DC and of the second harmonic below twice its half width, and
+    // its mirror image's within a half width of half the rate.
+    const bool belowFirstUsable = fundamentalHz / binHz < 2.0 * halfWidth;
+    std::optional<std::string> unmeasurable;
+    // The frequency of a tone below the first usable bin is rough: the size named allows for
+    // half a bin.
+    const double roughHz = fundamentalHz - binHz / 2.0;
+    if (belowFirstUsable)
+        unmeasurable = withSize("below the first usable bin", roughHz, 2.0 * halfWidth,
+                                sampleRate, n, largestSize);
+    else if (nyquistBin - fundamentalHz / binHz < halfWidth)
+        unmeasurable = withSize("too near fs/2", nyquistHz - fundamentalHz, halfWidth, sampleRate,
+                                n, largestSize);
+    const BinRange fundamentalLobe = unmeasurable ? expectedLobe(fundamentalHz / binHz)
+                                                  : mainLobe(candidate->bin, window, power.size());
     mark(fundamentalLobe, BinUse::Tone);
     // The tones whose leakage may hide a figure: DC (from its own bin), the fundamental and the
     // harmonics measured.
@@ -176,9 +220,9 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         std::string why;
         if (harmonic.frequencyHz > highHz)
             why = name + " above band";
-        else if (unresolved)
-            why = withSize(name + " unresolved", fundamentalHz - binHz / 2.0, 2.0 * halfWidth,
-                           sampleRate, n, largestSize);
+        else if (belowFirstUsable)
+            why = withSize(name + " unresolved", roughHz, 2.0 * halfWidth, sampleRate, n,
+                           largestSize);
         else if (nyquistBin - harmonicBin < halfWidth)  // its lobe overlaps its image's
             why = withSize(name + " too near fs/2", nyquistHz - harmonic.frequencyHz, halfWidth,
                            sampleRate, n, largestSize);
@@ -230,10 +274,10 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         setAll(result, clipped ? "clipped" : "no fundamental", false);
         return result;
     }
-    if (unresolved) {
+    if (unmeasurable) {
         // The harmonics keep their own reasons.
-        result.fundamentalHz = result.fundamentalV2 = Reading::missing(*unresolved);
-        setFigures(result, *unresolved);
+        result.fundamentalHz = result.fundamentalV2 = Reading::missing(*unmeasurable);
+        setFigures(result, *unmeasurable);
         return result;
     }
     result.fundamentalHz = Reading::of(fundamentalHz);

@@ -109,8 +109,11 @@ Peak measurePeakAt(std::span<const double> power, double binHz, const WindowShap
         share += kernel.realToneShare(k, tone);
     }
     const double binShare = kernel.realToneShare(bin, tone);
+    const double halfWidth = window.mainLobeHalfWidthBins;
+    const double fromEdge = std::min(tone, static_cast<double>(power.size() - 1) - tone);
     return {tone * binHz, share > 0.0 ? measured / share : 0.0, bin,
-            binShare > 0.0 ? power[bin] / binShare : 0.0};
+            binShare > 0.0 ? power[bin] / binShare : 0.0,
+            fromEdge > 1e-6 && fromEdge < halfWidth};
 }
 
 std::optional<Peak> highestPeak(std::span<const double> power, double binHz,

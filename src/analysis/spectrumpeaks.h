@@ -20,6 +20,10 @@ struct Peak {
     // the bin's centre: equal to powerV2 for a lone tone, but in noise it holds one bin's noise
     // (times the ENBW) where powerV2 holds the whole lobe's.
     double peakBinPowerV2 = 0.0;
+    // Within a main lobe's half width of 0 Hz or of half the rate, but not on them: the tone's
+    // lobe overlaps that of its mirror image, which adds to it with a phase of its own, so its
+    // level and frequency may be off by a dB and a fraction of a bin.
+    bool nearImage = false;
 };
 
 // The bins of the main lobe around `bin`, first .. last inclusive, within a spectrum of

@@ -302,23 +302,37 @@ QStringList TSpectrumView::MarkerReadouts() const
     if (!result_) return lines;
     const QString channelName = german_ ? QStringLiteral("K%1") : QStringLiteral("Ch%1");
     const analysis::SpectrumUnit unit = settings_.Unit;
+    // A peak whose lobe overlaps its mirror image's has no level to trust.
+    const auto nearImage = [&](const analysis::Peak &peak) {
+        const bool low = peak.frequencyHz < result_->sampleRate / 4;
+        if (german_) return low ? QStringLiteral("zu nah an 0 Hz") : QStringLiteral("zu nah an fs/2");
+        return low ? QStringLiteral("too near 0 Hz") : QStringLiteral("too near fs/2");
+    };
     for (int c = 0; c < 2; ++c) {
         const auto highest = HighestPeak(c);
         if (!highest) continue;
         lines << QStringLiteral("%1 %2: %3  %4")
                      .arg(channelName.arg(c + 1), german_ ? QStringLiteral("Spitze") : QStringLiteral("peak"),
-                          HzText(highest->frequencyHz), LevelText(ToneValue(*highest), unit));
+                          HzText(highest->frequencyHz),
+                          highest->nearImage ? nearImage(*highest)
+                                             : LevelText(ToneValue(*highest), unit));
         const std::vector<double> &markers = markers_.Frequencies(c);
         for (size_t i = 0; i < markers.size(); ++i) {
             const auto peak = MarkerPeak(c, markers[i]);
             if (!peak) continue;
             const bool active = markers_.Active() == TSpectrumMarkers::Key{c, int(i)};
-            lines << QStringLiteral("%1%2 M%3: %4  %5   Δ %6  %7")
-                         .arg(active ? QStringLiteral("▸") : QString(), channelName.arg(c + 1))
-                         .arg(i + 1)
-                         .arg(HzText(peak->frequencyHz), LevelText(ToneValue(*peak), unit),
-                              HzDeltaText(peak->frequencyHz - highest->frequencyHz),
-                              LevelDeltaText(ToneValue(*highest), ToneValue(*peak), unit));
+            const QString head = QStringLiteral("%1%2 M%3: %4  ")
+                                     .arg(active ? QStringLiteral("▸") : QString(), channelName.arg(c + 1))
+                                     .arg(i + 1)
+                                     .arg(HzText(peak->frequencyHz));
+            if (peak->nearImage || highest->nearImage) {
+                lines << head + (peak->nearImage ? nearImage(*peak) : LevelText(ToneValue(*peak), unit));
+                continue;
+            }
+            lines << head + QStringLiteral("%1   Δ %2  %3")
+                                .arg(LevelText(ToneValue(*peak), unit),
+                                     HzDeltaText(peak->frequencyHz - highest->frequencyHz),
+                                     LevelDeltaText(ToneValue(*highest), ToneValue(*peak), unit));
         }
     }
     return lines;

@@ -73,7 +73,8 @@ class TSpectrumView
     // The picture for a plot area of that width. Also settles the range the next readings use.
     SpectrumPicture Picture(const QRect &plot);
     // One line per marker: the highest peak of each channel, then the user's markers with
-    // their difference to their channel's highest peak.
+    // their difference to their channel's highest peak. A peak within a main lobe's half width
+    // of 0 Hz or half the rate says "too near 0 Hz" ("too near fs/2") instead of a level.
     QStringList MarkerReadouts() const;
 
   private:
