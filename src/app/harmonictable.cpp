@@ -44,8 +44,11 @@ constexpr std::array<RowTexts, THarmonicTable::RowCount> RowTable{{
     {"H9", "H9", "Ninth harmonic against the fundamental", "Neunte Oberwelle gegen die Grundwelle"},
     {"H10", "H10", "Tenth harmonic against the fundamental",
      "Zehnte Oberwelle gegen die Grundwelle"},
-    {"Noise floor", "Rauschboden", "Mean power of a bin that holds only noise",
-     "Mittlere Leistung eines Bins, der nur Rauschen enthält"},
+    {"Noise floor", "Rauschboden",
+     "The noise as the plot and the saved text show it: the mean power of a bin that holds only "
+     "noise times the noise bandwidth of the plot's window",
+     "Das Rauschen, wie es das Bild und der gespeicherte Text zeigen: die mittlere Leistung eines "
+     "Bins, der nur Rauschen enthält, mal der Rauschbandbreite des Fensters im Bild"},
     {"Noise density", "Rauschdichte", "The noise floor per square root of a hertz",
      "Der Rauschboden pro Wurzel aus einem Hertz"},
 }};
@@ -172,7 +175,11 @@ void THarmonicTable::UpdateChannel(int channel, const analysis::HarmonicResult &
     cells[Sfdr] = Text(r.sfdrDb, Decibels);
     for (size_t h = 0; h < r.harmonics.size(); ++h)
         cells[H2 + h] = Text(r.harmonics[h].dBc, DecibelsToCarrier);
-    cells[NoiseFloor] = level(r.noisePerBinV2);
+    // The plot's convention: a bin's power times its window's noise bandwidth (V/√Hz: the
+    // density).
+    cells[NoiseFloor] = Text(r.noisePerBinV2, [&](double v) {
+        return LevelText(analysis::binInUnit(v, unit, scale), unit);
+    });
     cells[NoiseDensity] = Text(r.noiseDensityV2PerHz, [](double v) {
         return PrefixedVolts(std::sqrt(v), QString::fromUtf8("V/√Hz"));
     });

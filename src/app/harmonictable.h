@@ -45,7 +45,8 @@ class THarmonicTable
     // What a row's figure means, for its tooltip.
     QString RowHint(int row) const;
 
-    // Takes the analysis of both channels; levels in the unit (a tone in V/√Hz reads Vrms).
+    // Takes the analysis of both channels; levels in the unit (a tone in V/√Hz reads Vrms), the
+    // noise floor as the plot of that scale shows a bin of noise.
     void Update(const std::array<std::optional<analysis::HarmonicResult>, 2> &results,
                 analysis::SpectrumUnit unit, const analysis::UnitScale &scale);
     QString Cell(int row, int channel) const { return cells_[size_t(channel)][size_t(row)]; }

@@ -2,9 +2,14 @@
 // results whose values are known in every unit.
 #include "app/harmonictable.h"
 #include "app/spectrumtext.h"
+#include "analysis/powerspectrum.h"
 #include "instrument/spectrumworker.h"
 
+#include <QList>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -92,6 +97,59 @@ TEST(HarmonicTable, FiguresAndReasonsInBothLanguages)
               QString::fromUtf8("H10 zu nah an fs/2: mehr als 1048576 Punkte"));
     EXPECT_EQ(table.Cell(THarmonicTable::Sfdr, 0),
               QString::fromUtf8("unter dem ersten nutzbaren Bin: 65536 Punkte"));
+}
+
+// The noise floor in the table is the level the plot and the saved text show for a bin of noise:
+// its mean power times the plot's window's noise bandwidth, whatever window the analysis uses.
+// White noise under a flat top window (4.2 dB more bandwidth than the analysis's): the table's
+// floor in Vrms is the rms of the saved column.
+TEST(HarmonicTable, TheNoiseFloorIsTheLevelThePlotShows)
+{
+    constexpr std::size_t n = 8192;
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> normal(0, 0.01);
+    std::vector<double> volts(n);
+    for (double &v : volts)
+        v = normal(random);
+    const auto spectrumOf = [&](analysis::WindowKind kind) {
+        analysis::PowerSpectrum spectrum(n, kind, 9.0, analysis::PlanEffort::Estimate);
+        std::vector<double> power(spectrum.bins());
+        spectrum.compute(volts, power);
+        return std::pair(power, spectrum.window());
+    };
+    const auto [plotted, flatTop] = spectrumOf(analysis::WindowKind::FlatTop);
+    const auto [analysed, own] = spectrumOf(analysis::kAnalysisWindow);
+    const auto harmonics = analysis::analyseHarmonics(analysed, 48000, n, own, 20, 20000, false);
+    ASSERT_TRUE(harmonics.noisePerBinV2.value) << harmonics.noisePerBinV2.reason;
+
+    TSpectrumResult r;
+    r.sampleRate = 48000;
+    r.config.fftSize = n;
+    r.config.window = analysis::WindowKind::FlatTop;
+    r.window = std::make_shared<const analysis::WindowShape>(flatTop);
+    r.power[0] = plotted;
+    const analysis::UnitScale scale{1.0, flatTop.enbwBins, r.BinHz()};
+    const QList<QByteArray> lines = SpectrumAsText(r, analysis::SpectrumUnit::Vrms, scale, ";").split('\n');
+    double sum = 0;
+    int count = 0;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.trimmed().split(';');
+        if (fields.size() < 2 || line.startsWith('#')) continue;
+        bool read = false;
+        const double hz = fields[0].toDouble(&read);
+        if (!read || hz < 20 || hz > 20000) continue;
+        sum += std::pow(fields[1].toDouble(), 2);
+        ++count;
+    }
+    ASSERT_GT(count, 3000);
+
+    THarmonicTable table;
+    table.Update({harmonics, std::nullopt}, analysis::SpectrumUnit::Vrms, scale);
+    const QString floor = table.Cell(THarmonicTable::NoiseFloor, 0);
+    ASSERT_TRUE(floor.endsWith(QString::fromUtf8(" µVrms"))) << floor.toStdString();
+    const double shown = floor.section(' ', 0, 0).toDouble() * 1e-6;
+    EXPECT_NEAR(20 * std::log10(shown / std::sqrt(sum / count)), 0, 0.2);
+    EXPECT_TRUE(table.RowHint(THarmonicTable::NoiseFloor).contains("noise bandwidth"));
 }
 
 } // namespace
