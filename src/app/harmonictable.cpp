@@ -3,6 +3,7 @@
 #include "app/channeltable.h"
 #include "app/spectrumformat.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -102,6 +103,45 @@ QString THarmonicTable::RowHint(int row) const
 {
     const RowTexts &t = RowTable[size_t(row)];
     return QString::fromUtf8(german_ ? t.hintGerman : t.hintEnglish);
+}
+
+void THarmonicTable::SetSource(const TSpectrumResult *result)
+{
+    if (!result || !result->analysisWindow) {
+        source_.reset();
+        return;
+    }
+    source_ = SourceOf{result->config.averaging, result->analysisAveraged,
+                       result->config.timeConstantSeconds, result->analysisWindow->kind};
+}
+
+QString THarmonicTable::Source() const
+{
+    if (!source_) return {};
+    const QString window = QString::fromUtf8(analysis::windowName(source_->window));
+    const QLocale locale(german_ ? QLocale::German : QLocale::English);
+    QString from;
+    switch (source_->plotted) {
+    case analysis::AverageMode::Linear:
+        from = german_ ? QStringLiteral("Aus dem linearen Mittel von %1 Spektren")
+                       : QStringLiteral("From the linear average of %1 spectra");
+        from = from.arg(source_->averaged);
+        break;
+    case analysis::AverageMode::Exponential:
+        from = german_ ? QStringLiteral("Aus dem exponentiellen Mittel (%1 s)")
+                       : QStringLiteral("From the exponential average (%1 s)");
+        from = from.arg(locale.toString(source_->timeConstantSeconds));
+        break;
+    case analysis::AverageMode::PeakHold:
+    case analysis::AverageMode::MinHold:
+        from = german_ ? QStringLiteral("Aus dem laufenden, nicht dem gehaltenen Spektrum")
+                       : QStringLiteral("From the live spectrum, not the held one");
+        break;
+    case analysis::AverageMode::None:
+        from = german_ ? QStringLiteral("Aus dem laufenden Spektrum") : QStringLiteral("From the live spectrum");
+        break;
+    }
+    return from + (german_ ? QStringLiteral(", Fenster ") + window : QStringLiteral(", window ") + window);
 }
 
 QString THarmonicTable::Reason(const std::string &reason) const

@@ -2,6 +2,7 @@
 
 #include "analysis/harmonicanalysis.h"
 #include "analysis/spectrumunits.h"
+#include "instrument/spectrumworker.h"
 
 #include <QString>
 #include <array>
@@ -45,6 +46,11 @@ class THarmonicTable
     // What a row's figure means, for its tooltip.
     QString RowHint(int row) const;
 
+    // What the figures are made from, for the line under the table: the live spectrum or the
+    // power average under the analysis's own window, never a held one. Null: nothing yet.
+    void SetSource(const TSpectrumResult *result);
+    QString Source() const;
+
     // Takes the analysis of both channels; levels in the unit (a tone in V/√Hz reads Vrms), the
     // noise floor as the plot of that scale shows a bin of noise.
     void Update(const std::array<std::optional<analysis::HarmonicResult>, 2> &results,
@@ -62,4 +68,12 @@ class THarmonicTable
 
     bool german_ = false;
     std::array<std::array<QString, RowCount>, Channels> cells_;
+    struct SourceOf
+    {
+        analysis::AverageMode plotted;
+        int averaged;
+        double timeConstantSeconds;
+        analysis::WindowKind window;
+    };
+    std::optional<SourceOf> source_;
 };

@@ -219,6 +219,7 @@ void TSpectrum::Analyse()
         }
     }
     view_.SetHarmonics(harmonics);
+    table_.SetSource(result.get());
     table_.Update(harmonics, settings_.Unit, CurrentScale());
     window_->ShowTable();
     window_->ShowReadout(view_.MarkerReadouts());

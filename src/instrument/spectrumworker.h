@@ -23,9 +23,11 @@ struct TSpectrumResult
     std::shared_ptr<const analysis::WindowShape> window;
     std::array<std::vector<double>, 2> power; // empty for a channel that is not shown
     // What the harmonic analysis takes: the same frames under its own window, averaged as the
-    // power is; empty where it takes the power itself (its window is the plot's).
+    // power is but never held (peak or minimum hold leave it the live spectrum); empty where
+    // it takes the power itself (its window and averaging are the plot's).
     std::array<std::vector<double>, 2> analysisPower;
     std::shared_ptr<const analysis::WindowShape> analysisWindow;
+    int analysisAveraged = 0; // frames in the analysis's average
     std::array<bool, 2> clipped{};            // an input of the channel clipped in the average
     int averaged = 0;                         // frames in the average
     std::uint64_t frames = 0;                 // transforms since the stream began
@@ -38,6 +40,9 @@ struct TSpectrumResult
     {
         return analysisPower[channel].empty() ? power[channel] : analysisPower[channel];
     }
+    analysis::AverageMode AnalysisAveraging() const { return AnalysisAveraging(config.averaging); }
+    // The plot's averaging, or none instead of holding peaks or minimums.
+    static analysis::AverageMode AnalysisAveraging(analysis::AverageMode plotted);
 };
 
 // Transforms the capture stream on a thread of its own. The GUI thread pushes the samples of
@@ -108,6 +113,7 @@ class TSpectrumWorker
     void ApplyConfig(const Input &input);
     void ConfigureAverage();
     bool OwnAnalysisWindow() const;
+    bool OwnAnalysisAverage() const;
     void DropKept();
     void Append(Input &input);
     void Transform(std::uint64_t frameEnd);

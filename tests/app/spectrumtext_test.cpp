@@ -99,6 +99,29 @@ TEST(HarmonicTable, FiguresAndReasonsInBothLanguages)
               QString::fromUtf8("unter dem ersten nutzbaren Bin: 65536 Punkte"));
 }
 
+// The line under the table says what the figures are made from: never a held spectrum.
+TEST(HarmonicTable, SaysWhatSpectrumItAnalyses)
+{
+    TSpectrumResult r = MadeUpResult();
+    r.analysisWindow = std::make_shared<const analysis::WindowShape>(
+        analysis::makeWindow(analysis::kAnalysisWindow, 8));
+    r.analysisAveraged = 3;
+    THarmonicTable table;
+    EXPECT_EQ(table.Source(), "");
+    table.SetSource(&r);
+    EXPECT_EQ(table.Source(), "From the linear average of 3 spectra, window Blackman-Harris (7-term)");
+    r.config.averaging = analysis::AverageMode::PeakHold;
+    table.SetSource(&r);
+    EXPECT_EQ(table.Source(), "From the live spectrum, not the held one, window Blackman-Harris (7-term)");
+    r.config.averaging = analysis::AverageMode::Exponential;
+    r.config.timeConstantSeconds = 0.5;
+    table.SetSource(&r);
+    table.SetGerman(true);
+    EXPECT_EQ(table.Source(), "Aus dem exponentiellen Mittel (0,5 s), Fenster Blackman-Harris (7-term)");
+    table.SetSource(nullptr);
+    EXPECT_EQ(table.Source(), "");
+}
+
 // The noise floor in the table is the level the plot and the saved text show for a bin of noise:
 // its mean power times the plot's window's noise bandwidth, whatever window the analysis uses.
 // White noise under a flat top window (4.2 dB more bandwidth than the analysis's): the table's

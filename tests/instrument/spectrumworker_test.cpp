@@ -140,6 +140,32 @@ TEST(SpectrumWorker, TheAnalysisTakesItsOwnWindowOfTheSameFrames)
     EXPECT_EQ(&same->AnalysisPower(0), &same->power[0]);
 }
 
+// While the plot holds peaks or minimums, the analysis takes the live spectrum: held noise
+// would read as a doubled density and a low SNR, held harmonics as distortion.
+TEST(SpectrumWorker, TheAnalysisNeverTakesAHeldSpectrum)
+{
+    for (const auto mode : {analysis::AverageMode::PeakHold, analysis::AverageMode::MinHold}) {
+        for (const auto window : {analysis::kAnalysisWindow, analysis::WindowKind::Hann}) {
+            TSpectrumWorker worker([] {});
+            TSpectrumConfig config;
+            config.fftSize = 1024;
+            config.overlapPercent = 0;
+            config.window = window;
+            config.averaging = mode;
+            worker.Configure(config);
+            worker.Restart(Rate, {true, false});
+            const std::vector<double> signal = Signal(4 * 1024);
+            PushInBlocks(worker, signal);
+            const auto result = WaitFor(worker, [](const TSpectrumResult &r) { return r.frames == 4; });
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->AnalysisAveraging(), analysis::AverageMode::None);
+            ExpectNear(result->AnalysisPower(0),
+                       Power(std::span(signal).last(1024), analysis::kAnalysisWindow));
+            EXPECT_EQ(result->averaged, 4); // the plot holds all four
+        }
+    }
+}
+
 TEST(SpectrumWorker, ANewSizeOrWindowTransformsTheNewestSamplesAtOnce)
 {
     TSpectrumWorker worker([] {});
