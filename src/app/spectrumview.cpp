@@ -100,7 +100,7 @@ std::optional<analysis::Peak> TSpectrumView::MarkerPeak(int channel, double freq
     if (!result_) return std::nullopt;
     const auto spectrum = Channel(*result_, channel);
     if (!spectrum) return std::nullopt;
-    return analysis::measurePeakNear(spectrum->power, spectrum->binHz, spectrum->window, frequency);
+    return analysis::measureOwnPeak(spectrum->power, spectrum->binHz, spectrum->window, frequency);
 }
 
 double TSpectrumView::ToneValue(const analysis::Peak &peak) const
@@ -108,11 +108,14 @@ double TSpectrumView::ToneValue(const analysis::Peak &peak) const
     return analysis::toneInUnit(peak.powerV2, settings_.Unit, Scale(*result_));
 }
 
-bool TSpectrumView::PlaceMarker(int channel, double frequency)
+bool TSpectrumView::PlaceMarker(int channel, double frequency, double reachHz)
 {
-    const auto peak = MarkerPeak(channel, frequency);
-    if (!peak) return false;
-    markers_.Place(channel, peak->frequencyHz);
+    if (!result_) return false;
+    const auto spectrum = Channel(*result_, channel);
+    if (!spectrum) return false;
+    const analysis::Peak peak =
+        analysis::snapToPeak(spectrum->power, spectrum->binHz, spectrum->window, frequency, reachHz);
+    markers_.Place(channel, peak.frequencyHz);
     return true;
 }
 
