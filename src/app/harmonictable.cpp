@@ -66,8 +66,8 @@ QString DecibelsToCarrier(double v)
 
 QString Percent(double v)
 {
-    // Four significant digits, however small the distortion.
-    return QString::number(v, 'g', 4) + QStringLiteral(" %");
+    // Four significant digits, however small the distortion: "0.01000 %".
+    return SignificantDigits(v, 4) + QStringLiteral(" %");
 }
 
 QString Bits(double v)

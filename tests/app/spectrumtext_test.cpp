@@ -78,6 +78,15 @@ TEST(HarmonicTable, FiguresAndReasonsInBothLanguages)
     EXPECT_EQ(table.Cell(THarmonicTable::Level, 0), "-3.01 dBV");
     EXPECT_EQ(table.Cell(THarmonicTable::Thd, 0), "-99.59 dB");
     EXPECT_EQ(table.Cell(THarmonicTable::ThdPercent, 0), "0.001047 %");
+    // Four significant digits, trailing zeros too.
+    for (const auto &[percent, text] : {std::pair{0.01, "0.01000 %"}, std::pair{12.5, "12.50 %"},
+                                        std::pair{100.0, "100.0 %"}, std::pair{0.0099996, "0.01000 %"}}) {
+        analysis::HarmonicResult p = r;
+        p.thdPercent = analysis::Reading::of(percent);
+        table.Update({p, std::nullopt}, analysis::SpectrumUnit::dBV, {1, 1, 1});
+        EXPECT_EQ(table.Cell(THarmonicTable::ThdPercent, 0), text);
+    }
+    table.Update({r, std::nullopt}, analysis::SpectrumUnit::dBV, {1, 1, 1});
     EXPECT_EQ(table.Cell(THarmonicTable::Thdn, 0), "clipped");
     EXPECT_EQ(table.Cell(THarmonicTable::H2 + 5, 0), "H7 above fs/2");
     EXPECT_EQ(table.Cell(THarmonicTable::H2, 0), "window-limited, below -54.32 dBc");
