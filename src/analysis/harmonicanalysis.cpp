@@ -136,6 +136,28 @@ std::optional<Peak> bandFundamental(std::span<const double> power, double binHz,
 // What each bin holds as far as the noise is concerned.
 enum class BinUse : char { Noise, Tone, MeasuredHarmonic };
 
+// The power of the band's bins outside the fundamental's lobe and the harmonics measured, and
+// the highest local maximum outside the fundamental's lobe (not a bin on its skirt).
+std::pair<double, std::optional<std::size_t>> noiseAndSpur(std::span<const double> power,
+                                                           std::span<const BinUse> use,
+                                                           const Band& band, BinRange fundamental)
+{
+    double sum = 0.0;
+    std::optional<std::size_t> spur;
+    double spurPower = 0.0;
+    for (std::size_t k = band.first; k <= band.last; ++k) {
+        if (fundamental.contains(k))
+            continue;
+        const double p = power[k];
+        sum += use[k] != BinUse::MeasuredHarmonic ? p : 0.0;
+        if (p > spurPower && p >= power[k - 1] && p >= power[k + 1]) {
+            spur = k;
+            spurPower = p;
+        }
+    }
+    return {sum, spur};
+}
+
 }  // namespace
 
 HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate, std::size_t n,
@@ -252,14 +274,28 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         std::fill(use.begin(), use.end(), BinUse::Noise);
         noise = noiseMean();
     }
-    // The leakage of every tone beyond its own lobe, wherever it falls: an upper bound of what
-    // the noise bins hold of it.
+    // The leakage of tones beyond their own lobes, wherever it falls: an upper bound of what
+    // the noise bins hold of it. First by the window's worst case; summed bin by bin only where
+    // that could matter.
     const WindowKernel kernel(window);
-    double toneLeakage = 0.0;
-    for (const Tone& t : tones)
-        toneLeakage += t.powerV2 * toneShareOutside(kernel, t.bin, t.lobe, power.size());
+    std::vector<double> shareOutside(tones.size(), -1.0);
+    const auto leakage = [&](std::size_t first, std::size_t end, double mattersAbove) {
+        double quick = 0.0;
+        for (std::size_t i = first; i < end; ++i)
+            quick += tones[i].powerV2 * window.leakageBeyondLobe;
+        if (quick <= mattersAbove)
+            return quick;
+        double exact = 0.0;
+        for (std::size_t i = first; i < end; ++i) {
+            if (shareOutside[i] < 0.0)
+                shareOutside[i] = toneShareOutside(kernel, tones[i].bin, tones[i].lobe, power.size());
+            exact += tones[i].powerV2 * shareOutside[i];
+        }
+        return exact;
+    };
+    const double noiseTotal = noise ? *noise * static_cast<double>(noiseBins) : 0.0;
     const bool noiseLimited =
-        noise && toneLeakage > kNoiseLeakage * *noise * static_cast<double>(noiseBins);
+        noise && leakage(0, tones.size(), kNoiseLeakage * noiseTotal) > kNoiseLeakage * noiseTotal;
     if (!noise) {
         result.noisePerBinV2 = result.noiseDensityV2PerHz = Reading::missing("no noise bins");
     } else if (noiseLimited) {
@@ -303,16 +339,24 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
         }
         const double measured = *harmonic.powerV2.value;
         const BinRange& lobe = *harmonicLobes[static_cast<std::size_t>(harmonic.order - 2)];
-        double leakage = 0.0;
-        for (const Tone& t : tones)
-            if (t.lobe.first != lobe.first && t.powerV2 > 1e-3 * measured)
-                leakage += t.powerV2 * toneShareIn(kernel, t.bin, lobe);
         // The noise of the lobe, when the noise itself was measured.
         const double lobeNoise =
             noiseLimited ? 0.0 : *noise * static_cast<double>(lobe.last - lobe.first + 1);
+        const double mattersAbove = std::max(kToneLeakage * measured, kLeakageUnderNoise * lobeNoise);
+        // The other tones' leakage into its lobe: by the window's worst case, then bin by bin.
+        double intoLobe = 0.0;
+        for (const Tone& t : tones)
+            if (t.lobe.first != lobe.first && t.powerV2 > 1e-3 * measured)
+                intoLobe += t.powerV2 * window.leakageBeyondLobe;
+        if (intoLobe > mattersAbove) {
+            intoLobe = 0.0;
+            for (const Tone& t : tones)
+                if (t.lobe.first != lobe.first && t.powerV2 > 1e-3 * measured)
+                    intoLobe += t.powerV2 * toneShareIn(kernel, t.bin, lobe);
+        }
         distortion += measured;
-        if (leakage > std::max(kToneLeakage * measured, kLeakageUnderNoise * lobeNoise)) {
-            const double bound = upperBound(measured, leakage);
+        if (intoLobe > mattersAbove) {
+            const double bound = upperBound(measured, intoLobe);
             harmonic.dBc = Reading::below(decibels(bound / fundamental));
             distortionBound += bound;
             distortionLimited = true;
@@ -326,26 +370,15 @@ HarmonicResult analyseHarmonics(std::span<const double> power, double sampleRate
     // fundamental's lobe summed as it is; the lobe's own bins count with the mean noise. So THD
     // never exceeds it. The highest spur is the highest local maximum there, not a bin on the
     // skirt of the fundamental.
-    double noiseAndDistortion = distortion;
-    std::optional<std::size_t> spurBin;
-    double spurPower = 0.0;
-    for (std::size_t k = band->first; k <= band->last; ++k) {
-        if (fundamentalLobe.contains(k)) {
-            noiseAndDistortion += *noise;
-            continue;
-        }
-        if (use[k] != BinUse::MeasuredHarmonic)
-            noiseAndDistortion += power[k];
-        if (power[k] > spurPower && power[k] >= power[k - 1] && power[k] >= power[k + 1]) {
-            spurBin = k;
-            spurPower = power[k];
-        }
-    }
+    const auto [outsideFundamental, spurBin] = noiseAndSpur(power, use, *band, fundamentalLobe);
+    const std::size_t overlapFirst = std::max(fundamentalLobe.first, band->first);
+    const std::size_t overlapLast = std::min(fundamentalLobe.last, band->last);
+    const std::size_t lobeInBand = overlapLast >= overlapFirst ? overlapLast - overlapFirst + 1 : 0;
+    const double noiseAndDistortion =
+        distortion + outsideFundamental + *noise * static_cast<double>(lobeInBand);
     // The leakage of DC and the fundamental reads as noise; that of the harmonics is their own.
-    const double fundamentalLeakage =
-        tones[0].powerV2 * toneShareOutside(kernel, tones[0].bin, tones[0].lobe, power.size()) +
-        tones[1].powerV2 * toneShareOutside(kernel, tones[1].bin, tones[1].lobe, power.size());
-    const bool thdnLimited = fundamentalLeakage > kNoiseLeakage * noiseAndDistortion;
+    const double thdnMattersAbove = kNoiseLeakage * noiseAndDistortion;
+    const bool thdnLimited = leakage(0, 2, thdnMattersAbove) > thdnMattersAbove;
     if (noiseAndDistortion <= 0.0) {
         result.thdnDb = result.sinadDb = result.enob = Reading::missing("no noise");
     } else {

@@ -39,8 +39,8 @@ enum class PeakDirection { Lower, Higher };
 
 // A peak for the markers stands this far above the median of the bins around it (a peak
 // excursion, as analyzers have): white noise in a single spectrum exceeds its median so far in
-// about one bin of 60000, the side lobes of a window next to never.
-inline constexpr double kPeakExcursionDb = 12.0;
+// about one bin of three billion, the side lobes of a window next to never.
+inline constexpr double kPeakExcursionDb = 15.0;
 
 // The highest local maximum among the bins with fromHz <= frequency <= toHz (so that the skirt
 // of a larger peak just outside the span is not taken), or the highest bin where the span holds

@@ -14,9 +14,10 @@ namespace analysis {
 double toneShareIn(const WindowKernel& kernel, double toneBin, BinRange range);
 
 // The share it spreads beyond its main lobe `lobe` in a spectrum of `bins` bins: summed bin by
-// bin for 64 bins on either side, beyond them bounded from the side lobes there as if they fell
-// no faster than the square of the distance (as those of a window with a step at its ends do).
+// bin for `summedBins` bins on either side, beyond them bounded from the side lobes there as if
+// they fell no faster than the square of the distance (as those of a window with a step at its
+// ends do).
 double toneShareOutside(const WindowKernel& kernel, double toneBin, BinRange lobe,
-                        std::size_t bins);
+                        std::size_t bins, std::size_t summedBins = 64);
 
 }  // namespace analysis
