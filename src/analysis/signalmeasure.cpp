@@ -122,24 +122,15 @@ void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x, 
         std::clamp(NoiseMargin * noise, LeastHysteresis * amplitude, MostHysteresis * amplitude);
     const bool noisy = noise > NoisyShare * amplitude;
     const double mid = levels.Mid(noisy);
-    FindCrossings(x, mid, band, crossings_);
+    FindTimedCrossings(x, mid, band);
     if (std::max(crossings_.rising.size(), crossings_.falling.size()) < 2) return;
 
     m.gap = PeriodGap::NotPeriodic;
-    // Near half the rate a straight line between two samples misses the crossing by up to a
-    // fifth of a period, too much to tell lost crossings from found ones; the sine of about
-    // the right period through them does not. The median interval between straight-line
-    // times is off by a few percent itself: a second round starts from the better median.
-    for (int round = 0; round < 2; ++round) {
-        const double typical = gridder_.MedianStep(crossings_, 1);
-        if (typical >= NearHalfRate || typical <= ShortestSinePeriod) break;
-        SineTimes(x, mid, typical, crossings_.rising, true);
-        SineTimes(x, mid, typical, crossings_.falling, false);
-    }
     // The first pattern, from one crossing of each kind a period up, whose grid holds and whose
     // period the autocorrelation confirms.
     bool confirmed = false;
-    for (int pattern = 1; !confirmed && pattern <= TPeriodGridder::MaxPattern; ++pattern) {
+    int pattern = 0;
+    while (!confirmed && ++pattern <= TPeriodGridder::MaxPattern) {
         const double step = gridder_.MedianStep(crossings_, pattern);
         if (!(step > 0)) break;
         if (double(x.size()) < 2 * step) {
@@ -155,10 +146,19 @@ void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x, 
     FitPeriod(x, mid, fitBand);
     // The mid level of the whole periods: a part of a period more tips the levels of a
     // stretch of a few periods, and with them the duty cycle. The crossings are timed again.
-    const auto head =
-        size_t(double(x.size()) - std::floor(double(x.size()) / grid_.period) * grid_.period);
-    if (head > 0) {
-        levels_.LeaveOutHead(x, head, levels);
+    const double whole = std::floor(double(x.size()) / grid_.period) * grid_.period;
+    const auto head = size_t(double(x.size()) - whole);
+    if (head > 0) levels_.LeaveOutHead(x, head, levels);
+    if (grid_.period < ShortPeriod && !levels.flatTop && !levels.flatBase) {
+        // A wave of a few samples a period that is locked to the sample clock is sampled at
+        // the same few phases again and again, short of its peaks by up to a quarter of its
+        // amplitude, and unevenly: halfway between those samples is not its middle. Its
+        // crossings are timed as a sine's, whose middle is its mean.
+        const double centre = NewestMoments(x, levels, whole).mean;
+        FindTimedCrossings(x, centre, band);
+        if (!gridder_.Place(crossings_, grid_, pattern)) return;
+        FitPeriod(x, centre, fitBand);
+    } else if (head > 0) {
         FitPeriod(x, levels.Mid(noisy), fitBand);
     }
     const double period = grid_.period;
@@ -178,6 +178,21 @@ void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x, 
     m.riseTime = edges.rise * dt;
     m.fallTime = edges.fall * dt;
     SetMoments(m, NewestMoments(x, levels, std::floor(double(x.size()) / period) * period));
+}
+
+void TSignalMeasure::FindTimedCrossings(std::span<const float> x, double mid, double band)
+{
+    FindCrossings(x, mid, band, crossings_);
+    // Near half the rate a straight line between two samples misses the crossing by up to a
+    // fifth of a period, too much to tell lost crossings from found ones; the sine of about
+    // the right period through them does not. The median interval between straight-line
+    // times is off by a few percent itself: a second round starts from the better median.
+    for (int round = 0; round < 2; ++round) {
+        const double typical = gridder_.MedianStep(crossings_, 1);
+        if (typical >= NearHalfRate || typical <= ShortestSinePeriod) break;
+        SineTimes(x, mid, typical, crossings_.rising, true);
+        SineTimes(x, mid, typical, crossings_.falling, false);
+    }
 }
 
 void TSignalMeasure::FitPeriod(std::span<const float> x, double mid, double fitBand)

@@ -60,7 +60,9 @@ struct SignalMeasures
 //
 // Levels: extremes, and the extremes without a glitch from a histogram (see TLevelFinder),
 // whose middle is the mid level, taken again over the whole periods once the period is known;
-// top and base are the histogram's flat levels. Crossings of the mid level count with a
+// top and base are the histogram's flat levels. A wave of fewer than 16 samples a period
+// without flat levels has its mean as the mid level: locked to the sample clock, its samples
+// may miss its peaks unevenly. Crossings of the mid level count with a
 // hysteresis of four times the noise, estimated from the signal itself (between a hundredth
 // and a half of the amplitude). The crossings are put on a grid of whole periods (see
 // TPeriodGridder), which allows for lost and added crossings and for several crossings a period,
@@ -77,6 +79,9 @@ class TSignalMeasure
   private:
     // Sets the period and what follows from it, or the reason why there is none.
     void MeasurePeriod(SignalMeasures &m, std::span<const float> x, SignalLevels levels);
+    // Finds the crossings of mid with a hysteresis of ±band, timed as well as their median
+    // interval allows before a period is known.
+    void FindTimedCrossings(std::span<const float> x, double mid, double band);
     // Times the crossings well and fits the period to them.
     void FitPeriod(std::span<const float> x, double mid, double fitBand);
 

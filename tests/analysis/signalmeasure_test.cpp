@@ -505,6 +505,90 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhaseAccuracy, ::testing::ValuesIn(PhaseCases())
                                     "Hz";
                          });
 
+// A tone locked to the sample clock, as a sound card measuring its own output records it:
+// rate/k for whole and fractional k, so that only a few of its phases are ever sampled. Every
+// sample must count, and a level the samples take often, but in turns with others, is no flat
+// level. Measured over a screen and over the whole pass, as in X-Y mode.
+struct LockedShape
+{
+    const char *name;
+    double (*wave)(double phase);
+};
+
+double SquareWave(double phase)
+{
+    return Square(phase, 0.5);
+}
+
+class LockedTones : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P(LockedTones, EverySampleCountsAndLevelsAreFlatInTime)
+{
+    const double k = GetParam();
+    constexpr double Rate = 48000, Amplitude = 0.5, Degrees = 37.5;
+    // Below eight samples a period the samples of a triangle or a square wave hold little more
+    // than its fundamental: only the sine is measured there.
+    const LockedShape shapes[] = {{"sine", Sine}, {"triangle", Triangle}, {"square", SquareWave}};
+    for (const LockedShape &shape : shapes)
+        for (double start : {0.3 / (2 * Pi), 0.25 - Degrees / 360})
+            for (int32_t first : {ScreenFirst, 0}) {
+                if (shape.wave != Sine && k < 8) continue;
+                SCOPED_TRACE(std::string(shape.name) + " from " + std::to_string(start) +
+                             (first == 0 ? " X-Y" : " screen"));
+                const auto at = [&](double n, double late) {
+                    return Quantized(Amplitude * shape.wave(start + n / k - late), 16);
+                };
+                std::vector<float> ch1(History), ch2(History);
+                for (size_t n = 0; n < History; ++n) {
+                    ch1[n] = at(double(n), 0);
+                    ch2[n] = at(double(n), Degrees / 360);
+                }
+                // The truths of the samples: the extremes they reach, the share of them above
+                // the mid level, their mean square, over a whole number of periods.
+                int periods = 1;
+                while (std::fabs(k * periods - std::round(k * periods)) > 1e-9)
+                    ++periods;
+                const size_t whole = size_t(std::round(k * periods));
+                double max = -1, min = 1, above = 0, squares = 0;
+                for (size_t n = 0; n < whole; ++n) {
+                    max = std::max(max, double(ch1[n]));
+                    min = std::min(min, double(ch1[n]));
+                    above += ch1[n] > 0;
+                    squares += double(ch1[n]) * ch1[n];
+                }
+                const TPassMeasure::Result r =
+                    TPassMeasure().Measure({ch1, ch2, first, first == 0 ? 512 : ScreenCount,
+                                            1 / Rate},
+                                           ScopeSettings{}, kDefaultEichFaktor);
+                ASSERT_TRUE(r[0] && r[1]);
+                const SignalMeasures &m = *r[0];
+                const double tolerance = 0.002 * VoltsPerUnit;
+                EXPECT_NEAR(m.top, max * VoltsPerUnit, tolerance);
+                EXPECT_NEAR(m.base, min * VoltsPerUnit, tolerance);
+                EXPECT_NEAR(m.overshoot, 0, 0.005);
+                EXPECT_NEAR(m.rms, std::sqrt(squares / double(whole)) * VoltsPerUnit, tolerance);
+                ASSERT_EQ(m.gap, PeriodGap::None);
+                EXPECT_NEAR(m.frequency, Rate / k, 1e-4 * Rate / k);
+                // A square's crossings lie halfway between its samples; a sine's and a
+                // triangle's, where the samples place them.
+                const bool square = shape.wave == SquareWave;
+                EXPECT_NEAR(m.duty, square ? above / double(whole) : 0.5, 0.005);
+                if (square) continue;
+                ASSERT_TRUE(r.phase && r.phase->Valid());
+                EXPECT_NEAR(r.phase->degrees, Degrees, 0.5);
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RateOverK, LockedTones,
+    ::testing::Values(3, 7.0 / 2, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 48, 64, 80, 96, 100,
+                      480.0 / 7, 128, 441, 480),
+    [](const ::testing::TestParamInfo<double> &info) {
+        return "k_" + std::to_string(int(std::round(info.param * 100)));
+    });
+
 TEST(Phase, HasAReasonWithoutACommonPeriod)
 {
     const struct
