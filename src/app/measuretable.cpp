@@ -82,11 +82,16 @@ bool IsRmsRow(int row)
     return row == TMeasureTable::Vrms || row == TMeasureTable::VrmsAC;
 }
 
-// The rows that need a period.
-constexpr std::array PeriodRows{TMeasureTable::Frequency,     TMeasureTable::Period,
-                                TMeasureTable::Duty,          TMeasureTable::PositiveWidth,
-                                TMeasureTable::NegativeWidth, TMeasureTable::RiseTime,
-                                TMeasureTable::FallTime};
+// The rows that need the period of the screen (frequency and period may come from newer
+// samples).
+constexpr std::array ShapeRows{TMeasureTable::Duty, TMeasureTable::PositiveWidth,
+                               TMeasureTable::NegativeWidth, TMeasureTable::RiseTime,
+                               TMeasureTable::FallTime};
+
+bool IsNewestPeriodRow(int row)
+{
+    return row == TMeasureTable::Frequency || row == TMeasureTable::Period;
+}
 
 } // namespace
 
@@ -129,11 +134,20 @@ QString TMeasureTable::RowName(int row) const
 QString TMeasureTable::RowHint(int row) const
 {
     const RowTexts &t = RowTable[size_t(row)];
-    return QString::fromUtf8(german_ ? t.hintGerman : t.hintEnglish) +
-           (german_ ? QStringLiteral("\nGemessen über den Schirm und die danach aufgenommenen "
-                                     "Werte.")
-                    : QStringLiteral("\nMeasured over the screen and the samples recorded "
-                                     "after it."));
+    const QString hint = QString::fromUtf8(german_ ? t.hintGerman : t.hintEnglish);
+    if (IsNewestPeriodRow(row))
+        return hint + (german_ ? QStringLiteral("\nGemessen über den Schirm und die danach "
+                                                "aufgenommenen Werte; wo diese keine Periode "
+                                                "enthalten, über die neueste halbe Sekunde der "
+                                                "Aufnahme, oder die ganze, wo sie kürzer ist.")
+                               : QStringLiteral("\nMeasured over the screen and the samples "
+                                                "recorded after it; where these hold no period, "
+                                                "over the newest half second of the capture, or "
+                                                "all of it where it is shorter."));
+    return hint + (german_ ? QStringLiteral("\nGemessen über den Schirm und die danach "
+                                            "aufgenommenen Werte.")
+                           : QStringLiteral("\nMeasured over the screen and the samples recorded "
+                                            "after it."));
 }
 
 QString TMeasureTable::CopyCaption() const
@@ -251,8 +265,10 @@ QString TMeasureTable::StatisticText(int row, int channel, Statistic statistic) 
 
 void TMeasureTable::Update(const TPassMeasure::Result &measures)
 {
-    for (int channel = 0; channel < Channels; ++channel)
+    for (int channel = 0; channel < Channels; ++channel) {
         UpdateChannel(channel, measures[size_t(channel)]);
+        UpdatePeriod(channel, measures.periods[size_t(channel)]);
+    }
     UpdatePhase(measures.phase);
 }
 
@@ -284,12 +300,10 @@ void TMeasureTable::UpdateChannel(int channel, const std::optional<SignalMeasure
     Show(channel, VrmsAC, InRmsUnit(m->rmsAC, unit_));
     Show(channel, Overshoot, m->overshoot);
     if (m->gap != PeriodGap::None) {
-        for (Row row : PeriodRows)
+        for (Row row : ShapeRows)
             ShowReason(channel, row, GapText(m->gap));
         return;
     }
-    Show(channel, Frequency, m->frequency);
-    Show(channel, Period, m->period);
     for (auto [row, value] :
          {std::pair{Duty, m->duty}, std::pair{PositiveWidth, m->positiveWidth()},
           std::pair{NegativeWidth, m->negativeWidth()}}) {
@@ -308,6 +322,20 @@ void TMeasureTable::UpdateChannel(int channel, const std::optional<SignalMeasure
                            PeriodText(SignalMeasures::FastestEdge * m->samplePeriod));
         else
             Show(channel, row, value);
+    }
+}
+
+void TMeasureTable::UpdatePeriod(int channel, const std::optional<TNewestPeriod> &p)
+{
+    if (!p) {
+        for (Row row : {Frequency, Period})
+            ShowReason(channel, row, Dash);
+    } else if (p->gap != PeriodGap::None) {
+        for (Row row : {Frequency, Period})
+            ShowReason(channel, row, GapText(p->gap));
+    } else {
+        Show(channel, Frequency, p->frequency);
+        Show(channel, Period, p->period);
     }
 }
 

@@ -589,6 +589,54 @@ INSTANTIATE_TEST_SUITE_P(
         return "k_" + std::to_string(int(std::round(info.param * 100)));
     });
 
+// Frequency and period come from the newest stretch of the capture that holds enough periods,
+// whatever the timebase, up to half a second back; the other values keep to the screen.
+TEST(NewestPeriod, ReadsASlowSignalAtAShortTimebaseAndForgetsAStoppedOne)
+{
+    constexpr double Hz = 61.7;
+    const struct
+    {
+        double rate;
+        double stoppedBefore; // seconds before the newest sample; 0: still there
+        PeriodGap gap;
+    } cases[] = {
+        {8000, 0, PeriodGap::None},      {48000, 0, PeriodGap::None},
+        {96000, 0, PeriodGap::None},     {192000, 0, PeriodGap::None},
+        {8000, 0.3, PeriodGap::None},    {8000, 0.6, PeriodGap::NoSignal},
+        {48000, 0.25, PeriodGap::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.rate)) + " Hz, stopped " +
+                     std::to_string(c.stoppedBefore) + " s before");
+        std::vector<float> samples(History);
+        const double stopsAt = double(History) - c.stoppedBefore * c.rate;
+        for (size_t n = 0; n < History; ++n)
+            samples[n] = double(n) < stopsAt ? float(0.5 * Sine(Hz * double(n) / c.rate)) : 0;
+        // 200 µs/div; the screen stands three screens before the newest sample.
+        const auto screen = int32_t(std::round(10 * 200e-6 * c.rate)) + 2;
+        const TPassMeasure::Result r = TPassMeasure().Measure(
+            {samples, samples, int32_t(History) - 3 * screen, screen, 1 / c.rate},
+            ScopeSettings{}, kDefaultEichFaktor);
+        ASSERT_TRUE(r[0] && r.periods[0]);
+        EXPECT_NE(r[0]->gap, PeriodGap::None);
+        EXPECT_EQ(r.periods[0]->gap, c.gap);
+        if (c.gap != PeriodGap::None) continue;
+        EXPECT_FALSE(r.periods[0]->fromScreen);
+        EXPECT_NEAR(r.periods[0]->frequency, Hz, 1e-4 * Hz);
+        EXPECT_NEAR(r.periods[0]->period, 1 / Hz, 1e-4 / Hz);
+    }
+    // A screen that holds the periods gives them itself.
+    std::vector<float> samples(History);
+    for (size_t n = 0; n < History; ++n)
+        samples[n] = float(0.5 * Sine(Cycles * double(n)));
+    const TPassMeasure::Result r = TPassMeasure().Measure(
+        {samples, samples, ScreenFirst, ScreenCount, 1 / 48000.0}, ScopeSettings{},
+        kDefaultEichFaktor);
+    ASSERT_TRUE(r[0] && r.periods[0]);
+    EXPECT_TRUE(r.periods[0]->fromScreen);
+    EXPECT_EQ(r.periods[0]->frequency, r[0]->frequency);
+}
+
 TEST(Phase, HasAReasonWithoutACommonPeriod)
 {
     const struct

@@ -209,6 +209,33 @@ TEST(MeasureTable, CellsGiveValuesReasonsOrADash)
     EXPECT_EQ(table.Cell(TMeasureTable::Vmean, 0), VoltText(0.1 * VoltsPerUnit));
 }
 
+TEST(MeasureTable, FrequencyOfASlowSignalComesFromTheNewestSamplesAndTheHintSaysSo)
+{
+    // 61.7 Hz at 48000 Hz and 200 µs/div: the screen and the samples after it hold a third of
+    // a period, the capture twenty.
+    std::vector<float> slow(16384);
+    for (size_t n = 0; n < slow.size(); ++n)
+        slow[n] = float(0.5 * std::sin(2 * std::numbers::pi * 61.7 * double(n) / 48000));
+    ScopeSettings off;
+    off.Cha2On = false;
+    TMeasureTable table;
+    table.Update(TPassMeasure().Measure({slow, slow, 16384 - 300, 98, 1 / 48000.0}, off,
+                                        kDefaultEichFaktor));
+    EXPECT_EQ(table.Cell(TMeasureTable::Frequency, 0), "61.70 Hz");
+    EXPECT_EQ(table.Cell(TMeasureTable::Period, 0), "16.21 ms");
+    EXPECT_EQ(table.Cell(TMeasureTable::Duty, 0), "< 2 periods");
+    EXPECT_EQ(table.Cell(TMeasureTable::PositiveWidth, 0), "< 2 periods");
+    for (bool german : {false, true}) {
+        table.SetGerman(german);
+        const char *newest = german ? "halbe Sekunde" : "half second";
+        EXPECT_TRUE(table.RowHint(TMeasureTable::Frequency).contains(newest))
+            << table.RowHint(TMeasureTable::Frequency).toStdString();
+        EXPECT_EQ(table.RowHint(TMeasureTable::Period).section('\n', 1),
+                  table.RowHint(TMeasureTable::Frequency).section('\n', 1));
+        EXPECT_FALSE(table.RowHint(TMeasureTable::Duty).contains(newest));
+    }
+}
+
 TEST(MeasureTable, StatisticsOfEveryValueSinceTheReset)
 {
     // Channel 1's peak goes 0.1, 0.2, 0.3, 0.4 in full-scale units.
