@@ -209,6 +209,8 @@ QString TMeasureTable::GapText(PeriodGap gap) const
         return german_ ? QStringLiteral("nicht periodisch") : QStringLiteral("not periodic");
     case PeriodGap::AboveHalfRate:
         return QStringLiteral("≥ fs/2");
+    case PeriodGap::NearHalfRate:
+        return german_ ? QStringLiteral("zu nah an fs/2") : QStringLiteral("too near fs/2");
     case PeriodGap::None:
         break;
     }
@@ -304,24 +306,43 @@ void TMeasureTable::UpdateChannel(int channel, const std::optional<SignalMeasure
             ShowReason(channel, row, GapText(m->gap));
         return;
     }
-    for (auto [row, value] :
-         {std::pair{Duty, m->duty}, std::pair{PositiveWidth, m->positiveWidth()},
-          std::pair{NegativeWidth, m->negativeWidth()}}) {
-        if (std::isnan(value))
-            ShowReason(channel, row, GapText(PeriodGap::NotPeriodic));
-        else
-            Show(channel, row, value);
-    }
+    UpdateWidths(channel, *m);
+    const QString tooFast =
+        QStringLiteral("< ") + PeriodText(SignalMeasures::FastestEdge * m->samplePeriod);
     for (auto [row, value] : {std::pair{RiseTime, m->riseTime}, std::pair{FallTime, m->fallTime}}) {
         if (std::isnan(value))
             ShowReason(channel, row,
                        german_ ? QStringLiteral("keine Flanke") : QStringLiteral("no edge"));
         else if (m->TooFast(value))
-            ShowReason(channel, row,
-                       QStringLiteral("< ") +
-                           PeriodText(SignalMeasures::FastestEdge * m->samplePeriod));
+            ShowReason(channel, row, tooFast);
         else
             Show(channel, row, value);
+    }
+}
+
+void TMeasureTable::UpdateWidths(int channel, const SignalMeasures &m)
+{
+    if (std::isnan(m.duty)) {
+        for (Row row : {Duty, PositiveWidth, NegativeWidth})
+            ShowReason(channel, row, GapText(PeriodGap::NotPeriodic));
+        return;
+    }
+    // A width the samples cannot resolve is only known to be below what they can; the duty
+    // cycle, to be below (above) that share of the period.
+    const double narrowest = SignalMeasures::FastestEdge * m.samplePeriod;
+    const QString narrow = QStringLiteral("< ") + PeriodText(narrowest);
+    if (m.Unresolved(m.positiveWidth())) {
+        ShowReason(channel, PositiveWidth, narrow);
+        ShowReason(channel, Duty, QStringLiteral("< ") + PercentText(narrowest / m.period));
+        Show(channel, NegativeWidth, m.negativeWidth());
+    } else if (m.Unresolved(m.negativeWidth())) {
+        ShowReason(channel, NegativeWidth, narrow);
+        ShowReason(channel, Duty, QStringLiteral("> ") + PercentText(1 - narrowest / m.period));
+        Show(channel, PositiveWidth, m.positiveWidth());
+    } else {
+        Show(channel, Duty, m.duty);
+        Show(channel, PositiveWidth, m.positiveWidth());
+        Show(channel, NegativeWidth, m.negativeWidth());
     }
 }
 

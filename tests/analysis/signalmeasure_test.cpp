@@ -281,6 +281,15 @@ const std::vector<SignalCase> &Signals()
         {"sine_0_45_rate_20dB_noise", NearHalfRate, noisy(Noise20dB), OnlyFrequency(1e-3)},
         {"sine_0_45_rate_10dB_noise", NearHalfRate, noisy(Noise10dB), OnlyFrequency(0.01, true),
          std::nullopt, 20},
+        // Nearer still: the samples alternate in sign under a slow beat, whose zeros lose the
+        // crossings by the dozen.
+        {"sine_0_47_rate", Fixed(0.4700123), sine, WithDuty(OnlyFrequency(100e-6), 0.5)},
+        {"sine_0_49_rate", Fixed(0.4900123), sine, WithDuty(OnlyFrequency(100e-6), 0.5)},
+        {"sine_0_49_rate_20dB_noise", Fixed(0.4900123), noisy(Noise20dB),
+         WithDuty(OnlyFrequency(1e-3), 0.5)},
+        // The beat takes more than half the stretch: the frequency cannot be told from half
+        // the rate.
+        {"sine_0_49995_rate", Fixed(0.49995), sine, OnlyGap(PeriodGap::NearHalfRate)},
         // Ten periods in the history are enough for the full accuracy.
         {"sine_10_periods", Fixed(10.3 / History), sine, SineExpected(0.5)},
         {"sine_2_3_periods", Fixed(2.3 / Stretch), sine, SineExpected(0.5)},
@@ -492,7 +501,7 @@ std::vector<PhaseCase> PhaseCases()
     std::vector<PhaseCase> cases;
     for (double rate : {8000.0, 44100.0, 96000.0, 192000.0})
         for (int bits : {8, 16, 24})
-            for (double cycles : {Lowest(rate), Cycles, NearHalfRate(rate)})
+            for (double cycles : {Lowest(rate), Cycles, NearHalfRate(rate), 0.4900123})
                 cases.push_back({rate, bits, cycles});
     return cases;
 }

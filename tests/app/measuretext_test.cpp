@@ -236,6 +236,78 @@ TEST(MeasureTable, FrequencyOfASlowSignalComesFromTheNewestSamplesAndTheHintSays
     }
 }
 
+TEST(MeasureTable, WidthsTheSamplesCannotResolveAreNotGivenAsNumbers)
+{
+    // Pulses of 1 kHz at 48000 Hz, sampled as they are or band-limited to half the rate: of
+    // 1 % (0.48 samples, read as one or two samples high) and 10 % (4.8 samples) of the period,
+    // high or low.
+    const auto pulses = [](double duty, bool bandLimited, double sign) {
+        std::vector<float> x(16384);
+        for (size_t n = 0; n < x.size(); ++n) {
+            const double phase = double(n) / 48 + 0.3;
+            double v = phase - std::floor(phase) < duty ? 1 : 0;
+            if (bandLimited) {
+                v = duty;
+                for (int h = 1; h < 24; ++h)
+                    v += 2 * std::sin(std::numbers::pi * h * duty) / (std::numbers::pi * h) *
+                         std::cos(2 * std::numbers::pi * h * (phase - duty / 2));
+            }
+            x[n] = float(sign * 0.5 * (v - 0.5));
+        }
+        return x;
+    };
+    ScopeSettings off;
+    off.Cha2On = false;
+    const struct
+    {
+        double duty;
+        bool bandLimited;
+        double sign;
+        const char *width, *otherWidth, *dutyText;
+    } cases[] = {
+        {0.01, false, 1, "< 41.67 µs", nullptr, "< 4.2 %"},
+        {0.01, true, 1, "< 41.67 µs", nullptr, "< 4.2 %"},
+        {0.01, false, -1, nullptr, "< 41.67 µs", "> 95.8 %"},
+        {0.01, true, -1, nullptr, "< 41.67 µs", "> 95.8 %"},
+        // Five samples high.
+        {0.1, false, 1, "104.2 µs", "895.8 µs", "10.4 %"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.duty) + (c.bandLimited ? " band-limited" : " sampled") +
+                     (c.sign < 0 ? " low" : " high"));
+        const std::vector<float> x = pulses(c.duty, c.bandLimited, c.sign);
+        TMeasureTable table;
+        table.Update(
+            TPassMeasure().Measure({x, x, 5000, 2000, 1 / 48000.0}, off, kDefaultEichFaktor));
+        EXPECT_EQ(table.Cell(TMeasureTable::Frequency, 0), "1.000 kHz");
+        EXPECT_EQ(table.Cell(TMeasureTable::Duty, 0), QString::fromUtf8(c.dutyText));
+        if (c.width) {
+            EXPECT_EQ(table.Cell(TMeasureTable::PositiveWidth, 0), QString::fromUtf8(c.width));
+        }
+        if (c.otherWidth) {
+            EXPECT_EQ(table.Cell(TMeasureTable::NegativeWidth, 0),
+                      QString::fromUtf8(c.otherWidth));
+        }
+    }
+}
+
+TEST(MeasureTable, ASineTooNearHalfTheRateSaysSo)
+{
+    std::vector<float> x(16384);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = float(0.5 * std::sin(2 * std::numbers::pi * 0.49995 * double(n)));
+    ScopeSettings off;
+    off.Cha2On = false;
+    TMeasureTable table;
+    for (bool german : {false, true}) {
+        table.SetGerman(german);
+        table.Update(
+            TPassMeasure().Measure({x, x, 5000, 2000, 1 / 48000.0}, off, kDefaultEichFaktor));
+        for (int row : {TMeasureTable::Frequency, TMeasureTable::Duty})
+            EXPECT_EQ(table.Cell(row, 0), german ? "zu nah an fs/2" : "too near fs/2");
+    }
+}
+
 TEST(MeasureTable, StatisticsOfEveryValueSinceTheReset)
 {
     // Channel 1's peak goes 0.1, 0.2, 0.3, 0.4 in full-scale units.
