@@ -1,6 +1,7 @@
 // The spectrum's arithmetic for one update of both channels: window, transform, averaging,
-// reduction to 1920 screen columns and dB; and the parts that run less often (a million
-// points, the harmonic analysis, a peak).
+// reduction to 1920 screen columns and dB, and the harmonic analysis's own transform when the
+// plot uses another window; and the parts that run less often (a million points, the harmonic
+// analysis, a peak, an arrow key's next peak).
 #include "analysis/fft.h"
 #include "analysis/harmonicanalysis.h"
 #include "analysis/powerspectrum.h"
@@ -34,26 +35,46 @@ std::vector<double> channel(std::size_t n, unsigned seed)
     return volts;
 }
 
-// Arguments: FFT size, logarithmic axis (0/1).
+// A square wave of 50 Hz in noise: harmonics in every part of the band, the most tones for the
+// harmonic analysis and the most peaks for the markers.
+std::vector<double> square(std::size_t n)
+{
+    std::vector<double> volts = channel(n, 3);
+    for (std::size_t m = 0; m < n; ++m)
+        volts[m] = (std::fmod(50 * double(m) / Rate, 1.0) < 0.5 ? 0.4 : -0.4) + volts[m] / 5000;
+    return volts;
+}
+
+// Arguments: FFT size, logarithmic axis (0/1), the plot's window other than the analysis's
+// (0/1): then each frame is transformed and averaged under both.
 void BM_SpectrumUpdateTwoChannels(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     const auto axis = state.range(1) != 0 ? FrequencyAxis::Logarithmic : FrequencyAxis::Linear;
+    const bool ownAnalysis = state.range(2) != 0;
     constexpr std::size_t Columns = 1920;
     const std::vector<double> volts[2] = {channel(n, 1), channel(n, 2)};
-    PowerSpectrum spectrum(n, WindowKind::BlackmanHarris7, 0.0, PlanEffort::Measure);
-    SpectrumAverager averagers[2];
-    for (auto& averager : averagers)
-        averager.configure(AverageMode::Linear, 16, 1.0);
+    PowerSpectrum spectrum(n, ownAnalysis ? WindowKind::Hann : kAnalysisWindow, 0.0,
+                           PlanEffort::Measure);
+    const WindowShape analysisWindow = makeWindow(kAnalysisWindow, n);
+    SpectrumAverager averagers[2], analysisAveragers[2];
+    for (auto* each : {&averagers, &analysisAveragers})
+        for (auto& averager : *each)
+            averager.configure(AverageMode::Linear, 16, 1.0);
     const SpectrumColumns columns({axis, axis == FrequencyAxis::Logarithmic ? 20.0 : 0.0, Rate / 2,
                                    Columns},
                                   spectrum.bins(), Rate / double(n));
     const UnitScale scale{1.0, spectrum.window().enbwBins, Rate / double(n)};
-    std::vector<double> power(spectrum.bins()), reduced(Columns), shown(Columns);
+    std::vector<double> power(spectrum.bins()), analysed(spectrum.bins()), reduced(Columns),
+        shown(Columns);
     for (auto _ : state) {
         for (int c = 0; c < 2; ++c) {
             spectrum.compute(volts[c], power);
             averagers[c].add(power);
+            if (ownAnalysis) {
+                spectrum.compute(volts[c], analysed, analysisWindow);
+                analysisAveragers[c].add(analysed);
+            }
             columns.reduce(averagers[c].result(), reduced);
             binsInUnit(reduced, shown, SpectrumUnit::dBV, scale);
             benchmark::DoNotOptimize(shown.data());
@@ -67,20 +88,36 @@ struct ChannelSpectrum {
     std::vector<double> power;
 };
 
-ChannelSpectrum channelSpectrum(std::size_t n)
+ChannelSpectrum channelSpectrum(const std::vector<double>& volts)
 {
-    PowerSpectrum spectrum(n, WindowKind::BlackmanHarris7, 0.0, PlanEffort::Estimate);
+    PowerSpectrum spectrum(volts.size(), kAnalysisWindow, 0.0, PlanEffort::Estimate);
     std::vector<double> power(spectrum.bins());
-    spectrum.compute(channel(n, 1), power);
+    spectrum.compute(volts, power);
     return {spectrum.window(), std::move(power)};
 }
 
+ChannelSpectrum channelSpectrum(std::size_t n) { return channelSpectrum(channel(n, 1)); }
+
+// Arguments: FFT size, the signal (0: a sine, 1: the square wave, every harmonic measured and
+// checked against the others' leakage).
 void BM_HarmonicAnalysis(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const ChannelSpectrum s = channelSpectrum(n);
+    const ChannelSpectrum s = channelSpectrum(state.range(1) != 0 ? square(n) : channel(n, 1));
     for (auto _ : state)
         benchmark::DoNotOptimize(analyseHarmonics(s.power, Rate, n, s.window, 20, 20000, false));
+}
+
+// An arrow key in the worst case: from the sine up through the whole span of noise beyond it,
+// every ripple of the noise weighed against its local floor, and none standing out.
+void BM_NextPeakAcrossTheSpan(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const ChannelSpectrum s = channelSpectrum(channel(n, 4));
+    const double binHz = Rate / double(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            nextPeak(s.power, binHz, s.window, 1000, PeakDirection::Higher, 0, Rate / 2));
 }
 
 void BM_HighestPeak(benchmark::State& state)
@@ -110,12 +147,21 @@ void BM_QuickPlanWhileMeasuring(benchmark::State& state)
 }
 
 BENCHMARK(BM_SpectrumUpdateTwoChannels)
-    ->ArgNames({"n", "log"})
+    ->ArgNames({"n", "log", "own"})
+    ->Args({65536, 0, 0})
+    ->Args({65536, 1, 0})
+    ->Args({65536, 1, 1})
+    ->Args({1048576, 0, 0})
+    ->Args({1048576, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HarmonicAnalysis)
+    ->ArgNames({"n", "square"})
     ->Args({65536, 0})
     ->Args({65536, 1})
     ->Args({1048576, 0})
+    ->Args({1048576, 1})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HarmonicAnalysis)->Arg(65536)->Arg(1048576)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextPeakAcrossTheSpan)->Arg(65536)->Arg(1048576)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HighestPeak)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuickPlanWhileMeasuring)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

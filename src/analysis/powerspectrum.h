@@ -30,11 +30,14 @@ public:
     // not doubled). A bin-centred tone's own bin thus reads its power / enbwBins.
     // Throws std::invalid_argument for other sizes. One caller at a time.
     void compute(std::span<const double> volts, std::span<double> powerOut);
+    // The same under another window of this size (the harmonic analysis's own), through this
+    // transform and its buffers, on the same scale.
+    void compute(std::span<const double> volts, std::span<double> powerOut,
+                 const WindowShape& window);
 
 private:
     std::unique_ptr<RealTransform> transform_;
     WindowShape window_;
-    double scale_;
     AlignedVector<double> windowed_;
     AlignedVector<std::complex<double>> spectrum_;
 };

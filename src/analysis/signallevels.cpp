@@ -16,6 +16,9 @@ constexpr double GlitchSamples = 4;
 constexpr double InnerShare = 0.01;
 // Converter steps are at most this many to the range; more apart, levels are the signal's own.
 constexpr int MostSteps = 16;
+// A level is flat in time when at least this share of its samples is followed by another at
+// it: a square wave two samples high has half.
+constexpr double StayShare = 0.5;
 
 } // namespace
 
@@ -56,13 +59,12 @@ SignalLevels TLevelFinder::Find(std::span<const float> x)
     scale_ = float(Bins / range);
     bottom_ = float(l.min);
     width_ = range / Bins;
-    stride_ = std::max<size_t>(1, x.size() / MostCounted);
-    counted_ = 0;
+    counted_ = x.size();
     i = 0;
-    for (; i + Lanes * stride_ <= x.size(); i += Lanes * stride_, counted_ += Lanes)
+    for (; i + Lanes <= x.size(); i += Lanes)
         for (size_t k = 0; k < Lanes; ++k)
-            ++lanes_[k][BinOf(x[i + k * stride_])];
-    for (; i < x.size(); i += stride_, ++counted_)
+            ++lanes_[k][BinOf(x[i + k])];
+    for (; i < x.size(); ++i)
         ++lanes_[0][BinOf(x[i])];
     for (size_t b = 0; b < Bins; ++b)
         counts_[b] = lanes_[0][b] + lanes_[1][b] + lanes_[2][b] + lanes_[3][b];
@@ -80,10 +82,12 @@ SignalLevels TLevelFinder::Find(std::span<const float> x)
 
     // The flat levels are looked for in the top and the bottom quarter of the robust range.
     const double mid = l.Mid(false), half = (l.high - l.low) / 2;
-    const double top = FlatLevel(int(BinOf(float(mid + half / 2))), Bins - 1);
-    const double base = FlatLevel(0, int(BinOf(float(mid - half / 2))));
-    l.top = std::isnan(top) ? l.high : top;
-    l.base = std::isnan(base) ? l.low : base;
+    const Flat top = FlatLevel(int(BinOf(float(mid + half / 2))), Bins - 1);
+    const Flat base = FlatLevel(0, int(BinOf(float(mid - half / 2))));
+    l.flatTop = !std::isnan(top.level) && FlatInTime(x, top);
+    l.flatBase = !std::isnan(base.level) && FlatInTime(x, base);
+    l.top = l.flatTop ? top.level : l.high;
+    l.base = l.flatBase ? base.level : l.low;
     // A level in the outermost bin is the extreme itself (a clipped or a quantized square wave).
     if (l.top > l.max - width_) l.top = l.max;
     if (l.base < l.min + width_) l.base = l.min;
@@ -93,10 +97,9 @@ SignalLevels TLevelFinder::Find(std::span<const float> x)
 void TLevelFinder::LeaveOutHead(std::span<const float> x, size_t head, SignalLevels &l)
 {
     if (!(l.max > l.min)) return;
-    for (size_t i = 0; i < std::min(head, x.size()); i += stride_) {
+    for (size_t i = 0; i < std::min(head, x.size()); ++i)
         --counts_[BinOf(x[i])];
-        --counted_;
-    }
+    counted_ -= std::min(head, x.size());
     SetPercentiles(l, double(x.size() - head));
 }
 
@@ -132,8 +135,9 @@ double TLevelFinder::Percentile(double share) const
     return bottom_ + width_ * (from + step_ * (target - below_[size_t(b)]) / inBin);
 }
 
-double TLevelFinder::FlatLevel(int first, int last) const
+TLevelFinder::Flat TLevelFinder::FlatLevel(int first, int last) const
 {
+    constexpr Flat None{std::numeric_limits<double>::quiet_NaN(), 0, 0};
     const int coarseCount = (last - first) / CoarseMerge + 1;
     double total = 0, best = 0;
     int bestCoarse = 0;
@@ -148,12 +152,29 @@ double TLevelFinder::FlatLevel(int first, int last) const
             bestCoarse = c;
         }
     }
-    if (total <= 0 || best < FlatShare * total) return std::numeric_limits<double>::quiet_NaN();
+    if (total <= 0 || best < FlatShare * total) return None;
     // The fullest fine bin in and beside the fullest coarse one.
     const int from = std::max(first, first + (bestCoarse - 1) * CoarseMerge);
     const int to = std::min(last, first + (bestCoarse + 2) * CoarseMerge - 1);
     int fullest = from;
     for (int b = from; b <= to; ++b)
         if (counts_[size_t(b)] > counts_[size_t(fullest)]) fullest = b;
-    return bottom_ + width_ * (fullest + 0.5);
+    return {bottom_ + width_ * (fullest + 0.5), size_t(from), size_t(to)};
+}
+
+bool TLevelFinder::FlatInTime(std::span<const float> x, const Flat &level) const
+{
+    const auto atLevel = [&](float v) {
+        const size_t b = BinOf(v);
+        return b >= level.from && b <= level.to;
+    };
+    uint32_t at = 0, stays = 0;
+    bool before = atLevel(x[0]);
+    for (size_t i = 1; i < x.size(); ++i) {
+        const bool now = atLevel(x[i]);
+        at += before;
+        stays += before & now;
+        before = now;
+    }
+    return at > 0 && double(stays) >= StayShare * double(at);
 }

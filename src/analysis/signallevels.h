@@ -16,8 +16,10 @@ struct SignalLevels
     // samples are those of its tails.
     double innerLow = 0, innerHigh = 0;
     // The flat levels of a pulse or square wave (the most frequent values in the top and the
-    // bottom quarter of the range) where the samples have them, else low and high.
+    // bottom quarter of the range, where the signal stays from one sample to the next) where
+    // the samples have them, else low and high.
     double top = 0, base = 0;
+    bool flatTop = false, flatBase = false; // whether top and base are flat levels
     double mean = 0;
     double meanSquare = 0;
 
@@ -25,8 +27,9 @@ struct SignalLevels
     double Mid(bool noisy) const { return noisy ? (innerLow + innerHigh) / 2 : (low + high) / 2; }
 };
 
-// Finds the levels of a stretch from a histogram of its samples. Keeps its histogram between
-// calls.
+// Finds the levels of a stretch from a histogram of all its samples: a tone locked to the
+// sample clock is sampled at only a few of its phases, each of which must count. Keeps its
+// histogram between calls.
 class TLevelFinder
 {
   public:
@@ -43,17 +46,25 @@ class TLevelFinder
     // Histograms filled side by side, so that runs of samples in one bin need not wait for
     // each other's counts.
     static constexpr size_t Lanes = 4;
-    // At most about this many samples, evenly spread, go into the histogram.
-    static constexpr size_t MostCounted = 4096;
+
+    // A candidate flat level: the most frequent value and the bins around it.
+    struct Flat
+    {
+        double level;
+        size_t from, to;
+    };
 
     size_t BinOf(float v) const { return size_t(std::min(int((v - bottom_) * scale_), Bins - 1)); }
     void SetPercentiles(SignalLevels &l, double n);
     // The value below which the given share of the counted samples lies, interpolated in its
     // bin.
     double Percentile(double share) const;
-    // The most frequent value among the bins first..last (a flat level), or NaN when too few
-    // of their samples lie at it.
-    double FlatLevel(int first, int last) const;
+    // The most frequent value among the bins first..last, or NaN when too few of their
+    // samples lie at it.
+    Flat FlatLevel(int first, int last) const;
+    // Whether the signal stays at a level from one sample to the next: a tone sampled at a few
+    // phases puts as many samples at each of them, but passes each at once.
+    bool FlatInTime(std::span<const float> x, const Flat &level) const;
 
     std::array<std::array<uint32_t, Bins>, Lanes> lanes_{};
     std::array<uint32_t, Bins> counts_{};
@@ -61,6 +72,5 @@ class TLevelFinder
     double step_ = 1;              // of the converter, in bins; 1 where it is finer than the bins
     float bottom_ = 0, scale_ = 1; // the histogram's lowest value and bins per unit
     double width_ = 1;             // of a bin
-    size_t stride_ = 1;            // every stride-th sample is counted
     size_t counted_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -110,63 +111,17 @@ SignalMeasures TSignalMeasure::Measure(std::span<const float> x, double sampleRa
 
 void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x, SignalLevels levels)
 {
-    m.gap = PeriodGap::TooFewPeriods;
-    const double amplitude = (levels.high - levels.low) / 2;
-    const double variance = std::max(0.0, levels.meanSquare - levels.mean * levels.mean);
-    const double noise = noise_.Estimate(x, levels.mean);
-    if (noise * noise >= NoiseOnly * variance) {
-        m.gap = PeriodGap::NotPeriodic;
+    m.gap = FindPeriod(x, levels);
+    if (m.gap == PeriodGap::NotPeriodic && firstStep_ > 0 && firstStep_ < NearHalfRate) {
+        MeasureMirrored(m, x, levels);
         return;
     }
-    const double band =
-        std::clamp(NoiseMargin * noise, LeastHysteresis * amplitude, MostHysteresis * amplitude);
-    const bool noisy = noise > NoisyShare * amplitude;
-    const double mid = levels.Mid(noisy);
-    FindCrossings(x, mid, band, crossings_);
-    if (std::max(crossings_.rising.size(), crossings_.falling.size()) < 2) return;
-
-    m.gap = PeriodGap::NotPeriodic;
-    // Near half the rate a straight line between two samples misses the crossing by up to a
-    // fifth of a period, too much to tell lost crossings from found ones; the sine of about
-    // the right period through them does not. The median interval between straight-line
-    // times is off by a few percent itself: a second round starts from the better median.
-    for (int round = 0; round < 2; ++round) {
-        const double typical = gridder_.MedianStep(crossings_, 1);
-        if (typical >= NearHalfRate || typical <= ShortestSinePeriod) break;
-        SineTimes(x, mid, typical, crossings_.rising, true);
-        SineTimes(x, mid, typical, crossings_.falling, false);
-    }
-    // The first pattern, from one crossing of each kind a period up, whose grid holds and whose
-    // period the autocorrelation confirms.
-    bool confirmed = false;
-    for (int pattern = 1; !confirmed && pattern <= TPeriodGridder::MaxPattern; ++pattern) {
-        const double step = gridder_.MedianStep(crossings_, pattern);
-        if (!(step > 0)) break;
-        if (double(x.size()) < 2 * step) {
-            m.gap = PeriodGap::TooFewPeriods;
-            return;
-        }
-        if (!gridder_.MostlyRegular(step) || !Repeats(x, levels.mean, step)) continue;
-        confirmed = gridder_.Place(crossings_, grid_, pattern) &&
-                    ConfirmsPeriod(x, levels.mean, grid_.period);
-    }
-    if (!confirmed) return;
-    const double fitBand = std::max(band, std::min(FitBand * amplitude, FitNoise * noise));
-    FitPeriod(x, mid, fitBand);
-    // The mid level of the whole periods: a part of a period more tips the levels of a
-    // stretch of a few periods, and with them the duty cycle. The crossings are timed again.
-    const auto head =
-        size_t(double(x.size()) - std::floor(double(x.size()) / grid_.period) * grid_.period);
-    if (head > 0) {
-        levels_.LeaveOutHead(x, head, levels);
-        FitPeriod(x, levels.Mid(noisy), fitBand);
-    }
+    if (m.gap != PeriodGap::None) return;
     const double period = grid_.period;
     if (period <= 2) {
         m.gap = PeriodGap::AboveHalfRate;
         return;
     }
-    m.gap = PeriodGap::None;
     const double dt = m.samplePeriod;
     m.period = period * dt;
     m.frequency = 1 / m.period;
@@ -178,6 +133,116 @@ void TSignalMeasure::MeasurePeriod(SignalMeasures &m, std::span<const float> x, 
     m.riseTime = edges.rise * dt;
     m.fallTime = edges.fall * dt;
     SetMoments(m, NewestMoments(x, levels, std::floor(double(x.size()) / period) * period));
+}
+
+PeriodGap TSignalMeasure::FindPeriod(std::span<const float> x, SignalLevels &levels)
+{
+    firstStep_ = 0;
+    const double amplitude = (levels.high - levels.low) / 2;
+    const double variance = std::max(0.0, levels.meanSquare - levels.mean * levels.mean);
+    const double noise = noise_.Estimate(x, levels.mean);
+    if (noise * noise >= NoiseOnly * variance) return PeriodGap::NotPeriodic;
+    const double band =
+        std::clamp(NoiseMargin * noise, LeastHysteresis * amplitude, MostHysteresis * amplitude);
+    const bool noisy = noise > NoisyShare * amplitude;
+    const double mid = levels.Mid(noisy);
+    FindTimedCrossings(x, mid, band);
+    if (std::max(crossings_.rising.size(), crossings_.falling.size()) < 2)
+        return PeriodGap::TooFewPeriods;
+
+    // The first pattern, from one crossing of each kind a period up, whose grid holds and whose
+    // period the autocorrelation confirms.
+    bool confirmed = false;
+    int pattern = 0;
+    while (!confirmed && ++pattern <= TPeriodGridder::MaxPattern) {
+        const double step = gridder_.MedianStep(crossings_, pattern);
+        if (!(step > 0)) break;
+        if (double(x.size()) < 2 * step) return PeriodGap::TooFewPeriods;
+        if (!gridder_.MostlyRegular(step) || !Repeats(x, levels.mean, step)) continue;
+        confirmed = gridder_.Place(crossings_, grid_, pattern) &&
+                    ConfirmsPeriod(x, levels.mean, grid_.period);
+    }
+    if (!confirmed) return PeriodGap::NotPeriodic;
+    const double fitBand = std::max(band, std::min(FitBand * amplitude, FitNoise * noise));
+    FitPeriod(x, mid, fitBand);
+    // The mid level of the whole periods: a part of a period more tips the levels of a
+    // stretch of a few periods, and with them the duty cycle. The crossings are timed again.
+    const double whole = std::floor(double(x.size()) / grid_.period) * grid_.period;
+    const auto head = size_t(double(x.size()) - whole);
+    if (head > 0) levels_.LeaveOutHead(x, head, levels);
+    if (grid_.period < ShortPeriod && !levels.flatTop && !levels.flatBase) {
+        // A wave of a few samples a period that is locked to the sample clock is sampled at
+        // the same few phases again and again, short of its peaks by up to a quarter of its
+        // amplitude, and unevenly: halfway between those samples is not its middle. Its
+        // crossings are timed as a sine's, whose middle is its mean.
+        const double centre = NewestMoments(x, levels, whole).mean;
+        FindTimedCrossings(x, centre, band);
+        if (!gridder_.Place(crossings_, grid_, pattern)) return PeriodGap::NotPeriodic;
+        FitPeriod(x, centre, fitBand);
+    } else if (head > 0) {
+        FitPeriod(x, levels.Mid(noisy), fitBand);
+    }
+    return PeriodGap::None;
+}
+
+void TSignalMeasure::MeasureMirrored(SignalMeasures &m, std::span<const float> x,
+                                     const SignalLevels &levels)
+{
+    // Every other sample turned over about the mean: a sine of f cycles a sample becomes its
+    // beat with half the rate, a sine of 0.5 - f cycles, slow, whose crossings are all found.
+    mirrored_.resize(x.size());
+    const auto mean = float(levels.mean);
+    for (size_t n = 0; n < x.size(); ++n)
+        mirrored_[n] = n % 2 == 0 ? x[n] - mean : mean - x[n];
+    SignalLevels beatLevels = levels_.Find(mirrored_);
+    // No beat: the sine is at half the rate itself.
+    m.gap = PeriodGap::AboveHalfRate;
+    if (beatLevels.high - beatLevels.low < LeastStep) return;
+    const PeriodGap beat = FindPeriod(mirrored_, beatLevels);
+    if (beat == PeriodGap::TooFewPeriods) m.gap = PeriodGap::NearHalfRate;
+    if (beat != PeriodGap::None) {
+        if (beat != PeriodGap::TooFewPeriods) m.gap = PeriodGap::NotPeriodic;
+        return;
+    }
+    const double beatPeriod = grid_.period;
+    m.gap = PeriodGap::NotPeriodic;
+    if (!(beatPeriod > 2)) return;
+    m.gap = PeriodGap::None;
+    const double cycles = 0.5 - 1 / beatPeriod, period = 1 / cycles;
+    const double dt = m.samplePeriod;
+    m.period = period * dt;
+    m.frequency = 1 / m.period;
+    // Where the beat rises (falls) through its middle, the sine's phase is half a turn ahead
+    // of where it would rise (fall) at time 0 by the beat's phase: a rising (falling)
+    // crossing of the sine lies at (1/2 - t / beatPeriod) / cycles, whole periods apart.
+    const double middle = double(x.size()) / 2;
+    const auto nearMiddle = [&](double beatTime) {
+        const double t = (0.5 - beatTime / beatPeriod) / cycles;
+        return t + std::round((middle - t) / period) * period;
+    };
+    m.risingAt = nearMiddle(grid_.GridTimeNear(true, middle)) * dt;
+    m.fallingAt = nearMiddle(grid_.GridTimeNear(false, middle)) * dt;
+    // Above its middle where the beat is below.
+    m.duty = 1 - DutyCycle(crossings_, grid_);
+    // Its edges are a sine's, far faster than two samples.
+    m.riseTime = m.fallTime = std::asin(0.8) / std::numbers::pi * m.period;
+    SetMoments(m, NewestMoments(x, levels, std::floor(double(x.size()) / period) * period));
+}
+
+void TSignalMeasure::FindTimedCrossings(std::span<const float> x, double mid, double band)
+{
+    FindCrossings(x, mid, band, crossings_);
+    // Near half the rate a straight line between two samples misses the crossing by up to a
+    // fifth of a period, too much to tell lost crossings from found ones; the sine of about
+    // the right period through them does not. The median interval between straight-line
+    // times is off by a few percent itself: a second round starts from the better median.
+    for (int round = 0; round < 2; ++round) {
+        const double typical = gridder_.MedianStep(crossings_, 1);
+        if (round == 0) firstStep_ = typical;
+        if (typical >= NearHalfRate || typical <= ShortestSinePeriod) break;
+        SineTimes(x, mid, typical, crossings_.rising, true);
+        SineTimes(x, mid, typical, crossings_.falling, false);
+    }
 }
 
 void TSignalMeasure::FitPeriod(std::span<const float> x, double mid, double fitBand)

@@ -20,6 +20,10 @@ struct Peak {
     // the bin's centre: equal to powerV2 for a lone tone, but in noise it holds one bin's noise
     // (times the ENBW) where powerV2 holds the whole lobe's.
     double peakBinPowerV2 = 0.0;
+    // Within a main lobe's half width of 0 Hz or of half the rate, but not on them: the tone's
+    // lobe overlaps that of its mirror image, which adds to it with a phase of its own, so its
+    // level and frequency may be off by a dB and a fraction of a bin.
+    bool nearImage = false;
 };
 
 // The bins of the main lobe around `bin`, first .. last inclusive, within a spectrum of
@@ -33,6 +37,11 @@ BinRange mainLobe(std::size_t bin, const WindowShape& window, std::size_t bins);
 
 enum class PeakDirection { Lower, Higher };
 
+// A peak for the markers stands this far above the median of the bins around it (a peak
+// excursion, as analyzers have): white noise in a single spectrum exceeds its median so far in
+// about one bin of three billion, the side lobes of a window next to never.
+inline constexpr double kPeakExcursionDb = 15.0;
+
 // The highest local maximum among the bins with fromHz <= frequency <= toHz (so that the skirt
 // of a larger peak just outside the span is not taken), or the highest bin where the span holds
 // no maximum; measured. Nothing when no bin lies in the span.
@@ -44,12 +53,25 @@ std::optional<Peak> highestPeak(std::span<const double> power, double binHz,
 Peak measurePeakNear(std::span<const double> power, double binHz, const WindowShape& window,
                      double frequencyHz);
 
-// The nearest local maximum in the given direction beyond the one at fromHz (a peak's measured
-// frequency: its highest bin lies within a bin of it), within [spanLowHz, spanHighHz]; nothing
-// when there is none before the span ends.
+// The nearest peak in the given direction beyond the one at fromHz (a peak's measured
+// frequency: its highest bin lies within a bin of it) that stands kPeakExcursionDb out of the
+// local floor, within [spanLowHz, spanHighHz], measured as measureOwnPeak does; nothing when
+// there is none before the span ends.
 std::optional<Peak> nextPeak(std::span<const double> power, double binHz, const WindowShape& window,
                              double fromHz, PeakDirection direction, double spanLowHz,
                              double spanHighHz);
+
+// A marker's own peak: the local maximum within a bin of frequencyHz, measured from its own
+// slopes only (its lobe ends where a neighbour's begins), so that a small tone beside a strong
+// one reads its own level. Needs a non-empty spectrum (std::invalid_argument).
+Peak measureOwnPeak(std::span<const double> power, double binHz, const WindowShape& window,
+                    double frequencyHz);
+
+// Where a click puts a marker: the peak standing out of the local floor that lies nearest to
+// frequencyHz within reachHz (at least a main lobe's half width), as measureOwnPeak measures it;
+// where there is none, as measurePeakNear.
+Peak snapToPeak(std::span<const double> power, double binHz, const WindowShape& window,
+                double frequencyHz, double reachHz);
 
 // The peak whose highest bin is `bin`, measured.
 Peak measurePeakAt(std::span<const double> power, double binHz, const WindowShape& window,

@@ -1,5 +1,8 @@
 #include "analysis/windowfunction.h"
 
+#include "analysis/toneleakage.h"
+#include "analysis/windowkernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -136,6 +139,12 @@ WindowShape makeWindow(WindowKind kind, std::size_t n, double kaiserBeta)
     shape.coherentGain = sum / count;
     shape.enbwBins = count * sumSquares / (sum * sum);
     shape.scallopLossDb = -20.0 * std::log10(halfBinResponse(shape.w) / sum);
+    // A tone half a bin above bin `centre`, whose highest bins are centre and centre + 1.
+    const WindowKernel kernel(shape);
+    const std::size_t centre = n / 4;
+    const BinRange lobe = mainLobe(centre, shape, n / 2 + 1);
+    shape.leakageBeyondLobe = toneShareOutside(kernel, static_cast<double>(centre) + 0.5, lobe,
+                                               n / 2 + 1, std::min<std::size_t>(n / 4, 2048));
     return shape;
 }
 

@@ -23,6 +23,10 @@ struct WindowShape {
     double scallopLossDb = 0.0;
     // Bins from the centre of the main lobe to its first null, rounded up.
     int mainLobeHalfWidthBins = 0;
+    // The share of a tone's power beyond its main lobe (the bins farther than the half width
+    // from its highest), for a tone half a bin off a bin's centre, where it is largest: what
+    // the window's leakage can at most put into the rest of a spectrum.
+    double leakageBeyondLobe = 0.0;
 };
 
 // Throws std::invalid_argument for n < 2, or a Kaiser beta outside 0 .. 100.

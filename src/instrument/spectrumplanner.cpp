@@ -1,5 +1,6 @@
 #include "instrument/spectrumplanner.h"
 
+#include "analysis/harmonicanalysis.h"
 #include "analysis/powerspectrum.h"
 
 #include "instrument/spectrumsettings.h"
@@ -25,7 +26,11 @@ std::vector<std::size_t> QuickPlanSizes()
 TSpectrumPlan::TSpectrumPlan(const TSpectrumConfig &c, analysis::PlanEffort e)
     : config(c), effort(e),
       spectrum(std::make_unique<analysis::PowerSpectrum>(c.fftSize, c.window, c.kaiserBeta, e)),
-      shape(std::make_shared<const analysis::WindowShape>(spectrum->window()))
+      shape(std::make_shared<const analysis::WindowShape>(spectrum->window())),
+      analysisShape(c.window == analysis::kAnalysisWindow
+                        ? shape
+                        : std::make_shared<const analysis::WindowShape>(
+                              analysis::makeWindow(analysis::kAnalysisWindow, c.fftSize)))
 {
 }
 

@@ -45,6 +45,8 @@ struct TSpectrumPlan
     analysis::PlanEffort effort;
     std::unique_ptr<analysis::PowerSpectrum> spectrum;
     std::shared_ptr<const analysis::WindowShape> shape;
+    // The harmonic analysis's window of the same size: shape itself when the plot uses it.
+    std::shared_ptr<const analysis::WindowShape> analysisShape;
 };
 
 // Makes measured plans on a thread of its own. Measuring holds FFTW's planner lock and may take

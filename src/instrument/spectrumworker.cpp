@@ -31,6 +31,13 @@ TSpectrumWorker::~TSpectrumWorker()
     thread_.join();
 }
 
+analysis::AverageMode TSpectrumResult::AnalysisAveraging(analysis::AverageMode plotted)
+{
+    const bool held =
+        plotted == analysis::AverageMode::PeakHold || plotted == analysis::AverageMode::MinHold;
+    return held ? analysis::AverageMode::None : plotted;
+}
+
 void TSpectrumWorker::Configure(const TSpectrumConfig &config)
 {
     {
@@ -219,12 +226,26 @@ void TSpectrumWorker::ApplyConfig(const Input &input)
 void TSpectrumWorker::ConfigureAverage()
 {
     const double framesPerSecond = rate_ / double(active_.Hop());
-    for (analysis::SpectrumAverager &averager : averager_) {
-        averager.configure(active_.averaging, active_.averageCount,
-                           std::max(1.0, active_.timeConstantSeconds * framesPerSecond));
-        averager.reset();
+    const double timeConstantFrames = std::max(1.0, active_.timeConstantSeconds * framesPerSecond);
+    for (size_t c = 0; c < 2; ++c) {
+        averager_[c].configure(active_.averaging, active_.averageCount, timeConstantFrames);
+        averager_[c].reset();
+        analysisAverager_[c].configure(TSpectrumResult::AnalysisAveraging(active_.averaging),
+                                       active_.averageCount, timeConstantFrames);
+        analysisAverager_[c].reset();
     }
     clippedAverage_ = {};
+}
+
+bool TSpectrumWorker::OwnAnalysisWindow() const
+{
+    return plan_ && plan_->analysisShape != plan_->shape;
+}
+
+bool TSpectrumWorker::OwnAnalysisAverage() const
+{
+    return OwnAnalysisWindow() ||
+           TSpectrumResult::AnalysisAveraging(active_.averaging) != active_.averaging;
 }
 
 void TSpectrumWorker::DropKept()
@@ -256,11 +277,19 @@ void TSpectrumWorker::Transform(std::uint64_t frameEnd)
     const std::size_t n = active_.fftSize;
     const std::uint64_t frameBegin = frameEnd - n;
     power_.resize(n / 2 + 1);
+    analysisPower_.resize(OwnAnalysisWindow() ? n / 2 + 1 : 0);
     for (size_t c = 0; c < 2; ++c) {
         if (!shown_[c]) continue;
         const std::size_t at = std::size_t(frameBegin - (keptEnd_ - kept_[c].size()));
-        plan_->spectrum->compute(std::span<const double>(kept_[c]).subspan(at, n), power_);
+        const auto frame = std::span<const double>(kept_[c]).subspan(at, n);
+        plan_->spectrum->compute(frame, power_);
         averager_[c].add(power_);
+        if (OwnAnalysisWindow()) {
+            plan_->spectrum->compute(frame, analysisPower_, *plan_->analysisShape);
+            analysisAverager_[c].add(analysisPower_);
+        } else if (OwnAnalysisAverage()) {
+            analysisAverager_[c].add(power_);
+        }
         const bool clipped = std::any_of(clips_[c].begin(), clips_[c].end(), [&](const Span &s) {
             return s.begin < frameEnd && s.end > frameBegin;
         });
@@ -278,12 +307,19 @@ void TSpectrumWorker::Publish()
     result->sampleRate = rate_;
     result->config = active_;
     result->window = plan_->shape;
+    result->analysisWindow = plan_->analysisShape;
     result->measuredPlan = plan_->effort == analysis::PlanEffort::Measure;
     for (size_t c = 0; c < 2; ++c) {
         if (!shown_[c]) continue;
         const std::span<const double> averaged = averager_[c].result();
         result->power[c].assign(averaged.begin(), averaged.end());
         result->averaged = averager_[c].count();
+        result->analysisAveraged = result->averaged;
+        if (OwnAnalysisAverage()) {
+            const std::span<const double> analysed = analysisAverager_[c].result();
+            result->analysisPower[c].assign(analysed.begin(), analysed.end());
+            result->analysisAveraged = analysisAverager_[c].count();
+        }
     }
     result->clipped = clippedAverage_;
     result->frames = frames_;

@@ -22,6 +22,12 @@ struct TSpectrumResult
     TSpectrumConfig config;
     std::shared_ptr<const analysis::WindowShape> window;
     std::array<std::vector<double>, 2> power; // empty for a channel that is not shown
+    // What the harmonic analysis takes: the same frames under its own window, averaged as the
+    // power is but never held (peak or minimum hold leave it the live spectrum); empty where
+    // it takes the power itself (its window and averaging are the plot's).
+    std::array<std::vector<double>, 2> analysisPower;
+    std::shared_ptr<const analysis::WindowShape> analysisWindow;
+    int analysisAveraged = 0; // frames in the analysis's average
     std::array<bool, 2> clipped{};            // an input of the channel clipped in the average
     int averaged = 0;                         // frames in the average
     std::uint64_t frames = 0;                 // transforms since the stream began
@@ -30,12 +36,20 @@ struct TSpectrumResult
     std::string error;                        // why there is no spectrum, when there is none
 
     double BinHz() const { return sampleRate / double(config.fftSize); }
+    const std::vector<double> &AnalysisPower(size_t channel) const
+    {
+        return analysisPower[channel].empty() ? power[channel] : analysisPower[channel];
+    }
+    analysis::AverageMode AnalysisAveraging() const { return AnalysisAveraging(config.averaging); }
+    // The plot's averaging, or none instead of holding peaks or minimums.
+    static analysis::AverageMode AnalysisAveraging(analysis::AverageMode plotted);
 };
 
 // Transforms the capture stream on a thread of its own. The GUI thread pushes the samples of
 // each block (the worker gets a copy; a push never waits for a transform); the worker cuts
 // frames of fftSize samples stepped by the overlap, without a gap between them, transforms
-// and averages them and hands out the newest result. The newest samples of up to the largest
+// and averages them and hands out the newest result. Under another window than the harmonic
+// analysis's, each frame is transformed under that one too, for the analysis. The newest samples of up to the largest
 // size are kept, so a new size or window shows a result at once when they suffice.
 // Planning runs off the GUI thread: the worker plans each new size or window at once with a
 // quick estimate and asks the planner for a measured plan, which it takes when it is ready.
@@ -98,6 +112,8 @@ class TSpectrumWorker
     void StartStream(const Input &input);
     void ApplyConfig(const Input &input);
     void ConfigureAverage();
+    bool OwnAnalysisWindow() const;
+    bool OwnAnalysisAverage() const;
     void DropKept();
     void Append(Input &input);
     void Transform(std::uint64_t frameEnd);
@@ -123,12 +139,14 @@ class TSpectrumWorker
     double rate_ = 0;
     std::array<bool, 2> shown_{};
     std::array<analysis::SpectrumAverager, 2> averager_;
+    std::array<analysis::SpectrumAverager, 2> analysisAverager_; // when the analysis has its own
     std::array<std::vector<double>, 2> kept_; // the newest samples, the last one newest
     std::uint64_t keptEnd_ = 0;               // stream position after the newest sample
     std::uint64_t nextFrameEnd_ = 0;
     std::array<std::vector<Span>, 2> clips_;
     std::array<bool, 2> clippedAverage_{};
     std::vector<double> power_;
+    std::vector<double> analysisPower_;
     std::uint64_t frames_ = 0;
     std::uint64_t skipped_ = 0;
 

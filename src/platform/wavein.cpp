@@ -201,6 +201,17 @@ bool RescanDevices()
     return true;
 }
 
+MMRESULT Backend::openOutput(unsigned, const WAVEFORMATEX &, PlaySource &,
+                             std::unique_ptr<PlayStream> &)
+{
+    return Fail(MMSYSERR_NOTSUPPORTED, "the device cannot play");
+}
+
+std::shared_ptr<Backend> OutputBackend(unsigned &deviceId)
+{
+    return locate(deviceId, [](Backend &b) { return b.outputCount(); });
+}
+
 std::unique_ptr<Mixer> OpenInputMixer(unsigned deviceId, QObject *window)
 {
     auto b = locate(deviceId, [](Backend &b) { return b.inputCount(); });
@@ -299,7 +310,7 @@ MMRESULT waveOutGetDevCapsA(unsigned deviceId, WAVEOUTCAPSA *caps, unsigned size
 {
     if (!caps || size < sizeof(WAVEOUTCAPSA))
         return wave::Fail(MMSYSERR_INVALPARAM, "missing or undersized capabilities record");
-    auto b = locate(deviceId, [](wave::Backend &b) { return b.outputCount(); });
+    auto b = wave::OutputBackend(deviceId);
     if (!b) return wave::Fail(MMSYSERR_BADDEVICEID, "");
     *caps = {};
     return b->outputCaps(deviceId, *caps);

@@ -20,6 +20,11 @@ class QObject;
 
 using MMRESULT = uint32_t;
 
+namespace wave {
+class PlaySource;
+class PlayStream;
+} // namespace wave
+
 // Status codes.
 inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
 inline constexpr MMRESULT MMSYSERR_ERROR = 1;
@@ -252,6 +257,10 @@ class Backend
     virtual std::unique_ptr<Mixer> openInputMixer(unsigned, QObject *) { return nullptr; }
     // The sound server's name of the source an input device records, empty for other devices.
     virtual std::string inputSource(unsigned) { return {}; }
+    // Opens output device index with a format the layer has checked for shape (waveout.h).
+    // The source outlives the stream.
+    virtual MMRESULT openOutput(unsigned index, const WAVEFORMATEX &format, PlaySource &source,
+                                std::unique_ptr<PlayStream> &stream);
 };
 
 // Makes these backends the layer's devices, in this order. Devices still open keep working
@@ -265,6 +274,10 @@ void InstallDefaultBackends();
 // Lists the devices anew, so that devices plugged in or removed since show up, when the set
 // installed can be listed anew and no device is open; returns whether it did.
 bool RescanDevices();
+
+// The backend holding output device deviceId, which becomes the backend's own index; null for a
+// missing device.
+std::shared_ptr<Backend> OutputBackend(unsigned &deviceId);
 
 // The mixer of input device deviceId (Backend::openInputMixer); null for a missing device.
 std::unique_ptr<Mixer> OpenInputMixer(unsigned deviceId, QObject *window);

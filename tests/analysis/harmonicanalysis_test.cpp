@@ -73,10 +73,14 @@ TEST(HarmonicAnalysis, SmallHarmonicsGiveTheirThd)
 }
 
 // Harmonics above half the rate or the band are skipped and say so; those counted are in it.
+// (A little noise, so that H4, which the signal lacks, reads that rather than the leakage.)
 TEST(HarmonicAnalysis, HarmonicsBeyondHalfTheRateAreSkippedWithTheReason)
 {
-    const auto result = analyse(testing::tones(N, Rate, {{5000, 0.5}, {10000, 0.005}, {15000, 0.0005}}),
-                                20, 24000);
+    auto signal = testing::tones(N, Rate, {{5000, 0.5}, {10000, 0.005}, {15000, 0.0005}});
+    const auto noise = testing::whiteNoise(N, 1e-7, 5);
+    for (std::size_t m = 0; m < N; ++m)
+        signal[m] += noise[m];
+    const auto result = analyse(signal, 20, 24000);
     ASSERT_TRUE(result.thdDb.value);
     EXPECT_NEAR(*result.thdDb.value, 10 * std::log10(1e-4 + 1e-6), 0.01);
     EXPECT_TRUE(result.harmonics[2].dBc.value) << "H4 at 20 kHz";
@@ -84,7 +88,7 @@ TEST(HarmonicAnalysis, HarmonicsBeyondHalfTheRateAreSkippedWithTheReason)
     EXPECT_EQ(result.harmonics[3].dBc.reason, "H5 above fs/2");
     EXPECT_EQ(result.harmonics[8].powerV2.reason, "H10 above fs/2");
 
-    const auto narrow = analyse(testing::tones(N, Rate, {{5000, 0.5}}), 20, 12000);
+    const auto narrow = analyse(signal, 20, 12000);
     EXPECT_TRUE(narrow.harmonics[0].dBc.value);
     EXPECT_EQ(narrow.harmonics[1].dBc.reason, "H3 above band");
 }

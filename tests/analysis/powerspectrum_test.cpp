@@ -30,12 +30,27 @@ TEST(PowerSpectrum, ToneOnABinSumsToItsMeanSquare)
     }
 }
 
+// Another window through the same transform reads as that window's own spectrum.
+TEST(PowerSpectrum, AnotherWindowReadsAsItsOwnSpectrum)
+{
+    constexpr std::size_t N = 1024;
+    const auto volts = testing::tones(N, N, {{100.37, 0.6}, {311.8, 0.01}});
+    PowerSpectrum hann(N, WindowKind::Hann, 0.0, PlanEffort::Estimate);
+    std::vector<double> power(hann.bins());
+    hann.compute(volts, power, makeWindow(WindowKind::BlackmanHarris7, N));
+    const auto own = testing::powerOf(volts, WindowKind::BlackmanHarris7);
+    for (std::size_t k = 0; k < power.size(); ++k)
+        ASSERT_NEAR(power[k], own[k], 1e-12 * own[k] + 1e-30) << k;
+}
+
 TEST(PowerSpectrum, RefusesOtherSizes)
 {
     PowerSpectrum spectrum(64, WindowKind::Hann, 0.0, PlanEffort::Estimate);
     std::vector<double> power(33);
     EXPECT_THROW(spectrum.compute(std::vector<double>(63), power), std::invalid_argument);
     EXPECT_THROW(spectrum.compute(std::vector<double>(64), std::span<double>(power).first(32)),
+                 std::invalid_argument);
+    EXPECT_THROW(spectrum.compute(std::vector<double>(64), power, makeWindow(WindowKind::Hann, 32)),
                  std::invalid_argument);
     EXPECT_THROW(PowerSpectrum(63, WindowKind::Hann, 0.0, PlanEffort::Estimate), std::invalid_argument);
 }

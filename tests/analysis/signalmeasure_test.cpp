@@ -281,6 +281,15 @@ const std::vector<SignalCase> &Signals()
         {"sine_0_45_rate_20dB_noise", NearHalfRate, noisy(Noise20dB), OnlyFrequency(1e-3)},
         {"sine_0_45_rate_10dB_noise", NearHalfRate, noisy(Noise10dB), OnlyFrequency(0.01, true),
          std::nullopt, 20},
+        // Nearer still: the samples alternate in sign under a slow beat, whose zeros lose the
+        // crossings by the dozen.
+        {"sine_0_47_rate", Fixed(0.4700123), sine, WithDuty(OnlyFrequency(100e-6), 0.5)},
+        {"sine_0_49_rate", Fixed(0.4900123), sine, WithDuty(OnlyFrequency(100e-6), 0.5)},
+        {"sine_0_49_rate_20dB_noise", Fixed(0.4900123), noisy(Noise20dB),
+         WithDuty(OnlyFrequency(1e-3), 0.5)},
+        // The beat takes more than half the stretch: the frequency cannot be told from half
+        // the rate.
+        {"sine_0_49995_rate", Fixed(0.49995), sine, OnlyGap(PeriodGap::NearHalfRate)},
         // Ten periods in the history are enough for the full accuracy.
         {"sine_10_periods", Fixed(10.3 / History), sine, SineExpected(0.5)},
         {"sine_2_3_periods", Fixed(2.3 / Stretch), sine, SineExpected(0.5)},
@@ -492,7 +501,7 @@ std::vector<PhaseCase> PhaseCases()
     std::vector<PhaseCase> cases;
     for (double rate : {8000.0, 44100.0, 96000.0, 192000.0})
         for (int bits : {8, 16, 24})
-            for (double cycles : {Lowest(rate), Cycles, NearHalfRate(rate)})
+            for (double cycles : {Lowest(rate), Cycles, NearHalfRate(rate), 0.4900123})
                 cases.push_back({rate, bits, cycles});
     return cases;
 }
@@ -504,6 +513,138 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhaseAccuracy, ::testing::ValuesIn(PhaseCases())
                                     std::to_string(int(info.param.frequency * info.param.rate)) +
                                     "Hz";
                          });
+
+// A tone locked to the sample clock, as a sound card measuring its own output records it:
+// rate/k for whole and fractional k, so that only a few of its phases are ever sampled. Every
+// sample must count, and a level the samples take often, but in turns with others, is no flat
+// level. Measured over a screen and over the whole pass, as in X-Y mode.
+struct LockedShape
+{
+    const char *name;
+    double (*wave)(double phase);
+};
+
+double SquareWave(double phase)
+{
+    return Square(phase, 0.5);
+}
+
+class LockedTones : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P(LockedTones, EverySampleCountsAndLevelsAreFlatInTime)
+{
+    const double k = GetParam();
+    constexpr double Rate = 48000, Amplitude = 0.5, Degrees = 37.5;
+    // Below eight samples a period the samples of a triangle or a square wave hold little more
+    // than its fundamental: only the sine is measured there.
+    const LockedShape shapes[] = {{"sine", Sine}, {"triangle", Triangle}, {"square", SquareWave}};
+    for (const LockedShape &shape : shapes)
+        for (double start : {0.3 / (2 * Pi), 0.25 - Degrees / 360})
+            for (int32_t first : {ScreenFirst, 0}) {
+                if (shape.wave != Sine && k < 8) continue;
+                SCOPED_TRACE(std::string(shape.name) + " from " + std::to_string(start) +
+                             (first == 0 ? " X-Y" : " screen"));
+                const auto at = [&](double n, double late) {
+                    return Quantized(Amplitude * shape.wave(start + n / k - late), 16);
+                };
+                std::vector<float> ch1(History), ch2(History);
+                for (size_t n = 0; n < History; ++n) {
+                    ch1[n] = at(double(n), 0);
+                    ch2[n] = at(double(n), Degrees / 360);
+                }
+                // The truths of the samples: the extremes they reach, the share of them above
+                // the mid level, their mean square, over a whole number of periods.
+                int periods = 1;
+                while (std::fabs(k * periods - std::round(k * periods)) > 1e-9)
+                    ++periods;
+                const size_t whole = size_t(std::round(k * periods));
+                double max = -1, min = 1, above = 0, squares = 0;
+                for (size_t n = 0; n < whole; ++n) {
+                    max = std::max(max, double(ch1[n]));
+                    min = std::min(min, double(ch1[n]));
+                    above += ch1[n] > 0;
+                    squares += double(ch1[n]) * ch1[n];
+                }
+                const TPassMeasure::Result r =
+                    TPassMeasure().Measure({ch1, ch2, first, first == 0 ? 512 : ScreenCount,
+                                            1 / Rate},
+                                           ScopeSettings{}, kDefaultEichFaktor);
+                ASSERT_TRUE(r[0] && r[1]);
+                const SignalMeasures &m = *r[0];
+                const double tolerance = 0.002 * VoltsPerUnit;
+                EXPECT_NEAR(m.top, max * VoltsPerUnit, tolerance);
+                EXPECT_NEAR(m.base, min * VoltsPerUnit, tolerance);
+                EXPECT_NEAR(m.overshoot, 0, 0.005);
+                EXPECT_NEAR(m.rms, std::sqrt(squares / double(whole)) * VoltsPerUnit, tolerance);
+                ASSERT_EQ(m.gap, PeriodGap::None);
+                EXPECT_NEAR(m.frequency, Rate / k, 1e-4 * Rate / k);
+                // A square's crossings lie halfway between its samples; a sine's and a
+                // triangle's, where the samples place them.
+                const bool square = shape.wave == SquareWave;
+                EXPECT_NEAR(m.duty, square ? above / double(whole) : 0.5, 0.005);
+                if (square) continue;
+                ASSERT_TRUE(r.phase && r.phase->Valid());
+                EXPECT_NEAR(r.phase->degrees, Degrees, 0.5);
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RateOverK, LockedTones,
+    ::testing::Values(3, 7.0 / 2, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 48, 64, 80, 96, 100,
+                      480.0 / 7, 128, 441, 480),
+    [](const ::testing::TestParamInfo<double> &info) {
+        return "k_" + std::to_string(int(std::round(info.param * 100)));
+    });
+
+// Frequency and period come from the newest stretch of the capture that holds enough periods,
+// whatever the timebase, up to half a second back; the other values keep to the screen.
+TEST(NewestPeriod, ReadsASlowSignalAtAShortTimebaseAndForgetsAStoppedOne)
+{
+    constexpr double Hz = 61.7;
+    const struct
+    {
+        double rate;
+        double stoppedBefore; // seconds before the newest sample; 0: still there
+        PeriodGap gap;
+    } cases[] = {
+        {8000, 0, PeriodGap::None},      {48000, 0, PeriodGap::None},
+        {96000, 0, PeriodGap::None},     {192000, 0, PeriodGap::None},
+        {8000, 0.3, PeriodGap::None},    {8000, 0.6, PeriodGap::NoSignal},
+        {48000, 0.25, PeriodGap::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.rate)) + " Hz, stopped " +
+                     std::to_string(c.stoppedBefore) + " s before");
+        std::vector<float> samples(History);
+        const double stopsAt = double(History) - c.stoppedBefore * c.rate;
+        for (size_t n = 0; n < History; ++n)
+            samples[n] = double(n) < stopsAt ? float(0.5 * Sine(Hz * double(n) / c.rate)) : 0;
+        // 200 µs/div; the screen stands three screens before the newest sample.
+        const auto screen = int32_t(std::round(10 * 200e-6 * c.rate)) + 2;
+        const TPassMeasure::Result r = TPassMeasure().Measure(
+            {samples, samples, int32_t(History) - 3 * screen, screen, 1 / c.rate},
+            ScopeSettings{}, kDefaultEichFaktor);
+        ASSERT_TRUE(r[0] && r.periods[0]);
+        EXPECT_NE(r[0]->gap, PeriodGap::None);
+        EXPECT_EQ(r.periods[0]->gap, c.gap);
+        if (c.gap != PeriodGap::None) continue;
+        EXPECT_FALSE(r.periods[0]->fromScreen);
+        EXPECT_NEAR(r.periods[0]->frequency, Hz, 1e-4 * Hz);
+        EXPECT_NEAR(r.periods[0]->period, 1 / Hz, 1e-4 / Hz);
+    }
+    // A screen that holds the periods gives them itself.
+    std::vector<float> samples(History);
+    for (size_t n = 0; n < History; ++n)
+        samples[n] = float(0.5 * Sine(Cycles * double(n)));
+    const TPassMeasure::Result r = TPassMeasure().Measure(
+        {samples, samples, ScreenFirst, ScreenCount, 1 / 48000.0}, ScopeSettings{},
+        kDefaultEichFaktor);
+    ASSERT_TRUE(r[0] && r.periods[0]);
+    EXPECT_TRUE(r.periods[0]->fromScreen);
+    EXPECT_EQ(r.periods[0]->frequency, r[0]->frequency);
+}
 
 TEST(Phase, HasAReasonWithoutACommonPeriod)
 {

@@ -97,6 +97,65 @@ TEST(SpectrumPeaks, MarkersSnapAndStepFromPeakToPeak)
     EXPECT_EQ(back->bin, snapped.bin);
 }
 
+// The arrow keys step to peaks that stand out of the local floor, not to every noise ripple:
+// from H3 of a square wave in noise to H5 at once, and back. The odd harmonics of a square:
+// 4/pi, 4/(3 pi), 4/(5 pi) ...
+TEST(SpectrumPeaks, NextPeakPassesOverNoiseRipples)
+{
+    constexpr std::size_t n = 16384;
+    const double binHz = Rate / n;
+    auto square = testing::whiteNoise(n, 1e-3, 21);
+    for (int k = 1; k < 24; k += 2) {
+        const auto h = testing::tones(n, Rate, {{1000.0 * k, 0.4 / k, 0.1 * k}});
+        for (std::size_t m = 0; m < n; ++m)
+            square[m] += h[m];
+    }
+    for (const WindowKind kind : {WindowKind::BlackmanHarris7, WindowKind::Hann}) {
+        SCOPED_TRACE(windowName(kind));
+        const WindowShape window = makeWindow(kind, n);
+        const auto power = testing::powerOf(square, kind);
+        const auto up = nextPeak(power, binHz, window, 3000, PeakDirection::Higher, 20, Rate / 2);
+        ASSERT_TRUE(up);
+        EXPECT_NEAR(up->frequencyHz, 5000, 0.05);
+        EXPECT_NEAR(decibels(up->powerV2 / (0.08 * 0.08 / 2)), 0, 0.05);
+        const auto down = nextPeak(power, binHz, window, 3000, PeakDirection::Lower, 20, Rate / 2);
+        ASSERT_TRUE(down);
+        EXPECT_NEAR(down->frequencyHz, 1000, 0.05);
+        EXPECT_FALSE(nextPeak(power, binHz, window, 1000, PeakDirection::Lower, 20, Rate / 2))
+            << "nothing but noise below the fundamental";
+    }
+}
+
+// A marker on a small tone a few bins from a strong one reads its own peak, not the strong
+// tone's level; a click beside it snaps to it, the nearest peak, not to the higher one. (As
+// near as the strong tone's skirt lies well below the small one: -60 dBc from 8 bins on with
+// the 7-term Blackman-Harris window, -40 dBc from 12 bins on with Hann's.)
+TEST(SpectrumPeaks, AMarkerOnASmallToneBesideAStrongOneReadsItself)
+{
+    struct Case {
+        WindowKind kind;
+        double bins;  // from the strong tone
+        double dBc;
+    };
+    for (const Case c : {Case{WindowKind::BlackmanHarris7, 8.3, -60}, Case{WindowKind::BlackmanHarris7, 12.6, -60},
+                         Case{WindowKind::Hann, 12.6, -40}}) {
+        SCOPED_TRACE(std::string(windowName(c.kind)) + " " + std::to_string(c.bins));
+        const WindowShape window = makeWindow(c.kind, N);
+        const double strong = 1000.2, small = strong + c.bins;
+        const double amplitude = 0.5 * std::pow(10.0, c.dBc / 20);
+        auto signal = testing::tones(N, Rate, {{strong * BinHz, 0.5}, {small * BinHz, amplitude, 1.0}});
+        const auto noise = testing::whiteNoise(N, 1e-7, 2);
+        for (std::size_t m = 0; m < N; ++m)
+            signal[m] += noise[m];
+        const auto power = testing::powerOf(signal, c.kind);
+        const Peak own = measureOwnPeak(power, BinHz, window, small * BinHz);
+        EXPECT_NEAR(own.frequencyHz / BinHz, small, 0.02);
+        EXPECT_NEAR(decibels(own.powerV2 / (amplitude * amplitude / 2)), 0, 0.1);
+        const Peak snapped = snapToPeak(power, BinHz, window, (small + 1.5) * BinHz, 3 * BinHz);
+        EXPECT_NEAR(snapped.frequencyHz / BinHz, small, 0.02);
+    }
+}
+
 // Near DC and half the rate the tone's image overlaps its lobe; bins 0 and n/2 are not doubled.
 TEST(SpectrumPeaks, DcAndHalfTheRateReadTheirPower)
 {

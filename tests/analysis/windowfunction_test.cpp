@@ -104,6 +104,28 @@ TEST(WindowKernel, MatchesThePlainTransformOfTheWindow)
     }
 }
 
+// The most a window's leakage puts beyond the main lobe, against a plain sum over the whole
+// transform of a tone half a bin off a bin's centre: no less (it bounds what the figures beside
+// a tone may hold) and not far more.
+TEST(WindowShape, LeakageBeyondTheLobeBoundsThePlainSum)
+{
+    constexpr std::size_t n = 4096;
+    for (WindowKind kind : testing::kAllWindows) {
+        SCOPED_TRACE(windowName(kind));
+        const WindowShape shape = makeWindow(kind, n);
+        const WindowKernel kernel(shape);
+        // Its highest bins are 1000 and 1001; the lobe of the first is left out.
+        const double tone = 1000.5;
+        const auto half = static_cast<std::size_t>(shape.mainLobeHalfWidthBins);
+        double beyond = 0.0;
+        for (std::size_t k = 0; k <= n / 2; ++k)
+            if (k + half < 1000 || k > 1000 + half)
+                beyond += kernel.realToneShare(k, tone);
+        EXPECT_GE(shape.leakageBeyondLobe, 0.99 * beyond);
+        EXPECT_LE(shape.leakageBeyondLobe, 4.0 * beyond);
+    }
+}
+
 TEST(WindowShape, RefusesWhatIsNoWindow)
 {
     EXPECT_THROW(makeWindow(WindowKind::Hann, 1), std::invalid_argument);

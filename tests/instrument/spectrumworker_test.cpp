@@ -2,6 +2,7 @@
 // each transformed as the power spectrum alone would, a new size taken from the newest
 // samples at once, and changes, restarts and its end while it works; and the planner, which
 // measures a plan only for settings that have rested.
+#include "analysis/harmonicanalysis.h"
 #include "analysis/powerspectrum.h"
 #include "instrument/spectrumworker.h"
 
@@ -99,6 +100,73 @@ TEST(SpectrumWorker, AveragesEveryOverlappingFrameOfTheStreamWithoutAGap)
     EXPECT_EQ(result->stream, worker.Stream());
 }
 
+// The harmonic analysis takes the same frames under its own low-leakage window, averaged as the
+// plot's are, whatever window the plot uses; under that window the plot's spectrum itself.
+TEST(SpectrumWorker, TheAnalysisTakesItsOwnWindowOfTheSameFrames)
+{
+    TSpectrumWorker worker([] {});
+    TSpectrumConfig config;
+    config.fftSize = 1024;
+    config.overlapPercent = 0;
+    config.window = analysis::WindowKind::Hann;
+    config.averaging = analysis::AverageMode::Linear;
+    config.averageCount = 3;
+    worker.Configure(config);
+    worker.Restart(Rate, {true, false});
+    const std::vector<double> signal = Signal(3 * 1024);
+    PushInBlocks(worker, signal);
+    const auto result = WaitFor(worker, [](const TSpectrumResult &r) { return r.frames == 3; });
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->analysisWindow);
+    EXPECT_EQ(result->analysisWindow->kind, analysis::kAnalysisWindow);
+    std::vector<double> plotted(513), analysed(513);
+    for (size_t f = 0; f < 3; ++f) {
+        const auto frame = std::span(signal).subspan(f * 1024, 1024);
+        const auto hann = Power(frame, config.window);
+        const auto own = Power(frame, analysis::kAnalysisWindow);
+        for (size_t k = 0; k < 513; ++k) {
+            plotted[k] += hann[k] / 3;
+            analysed[k] += own[k] / 3;
+        }
+    }
+    ExpectNear(result->power[0], plotted);
+    ExpectNear(result->AnalysisPower(0), analysed);
+
+    config.window = analysis::kAnalysisWindow;
+    worker.Configure(config);
+    const auto same = WaitFor(worker, [&](const TSpectrumResult &r) { return r.config == config; });
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(same->analysisPower[0].empty());
+    EXPECT_EQ(same->analysisWindow, same->window);
+    EXPECT_EQ(&same->AnalysisPower(0), &same->power[0]);
+}
+
+// While the plot holds peaks or minimums, the analysis takes the live spectrum: held noise
+// would read as a doubled density and a low SNR, held harmonics as distortion.
+TEST(SpectrumWorker, TheAnalysisNeverTakesAHeldSpectrum)
+{
+    for (const auto mode : {analysis::AverageMode::PeakHold, analysis::AverageMode::MinHold}) {
+        for (const auto window : {analysis::kAnalysisWindow, analysis::WindowKind::Hann}) {
+            TSpectrumWorker worker([] {});
+            TSpectrumConfig config;
+            config.fftSize = 1024;
+            config.overlapPercent = 0;
+            config.window = window;
+            config.averaging = mode;
+            worker.Configure(config);
+            worker.Restart(Rate, {true, false});
+            const std::vector<double> signal = Signal(4 * 1024);
+            PushInBlocks(worker, signal);
+            const auto result = WaitFor(worker, [](const TSpectrumResult &r) { return r.frames == 4; });
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->AnalysisAveraging(), analysis::AverageMode::None);
+            ExpectNear(result->AnalysisPower(0),
+                       Power(std::span(signal).last(1024), analysis::kAnalysisWindow));
+            EXPECT_EQ(result->averaged, 4); // the plot holds all four
+        }
+    }
+}
+
 TEST(SpectrumWorker, ANewSizeOrWindowTransformsTheNewestSamplesAtOnce)
 {
     TSpectrumWorker worker([] {});
@@ -177,9 +245,11 @@ TEST(SpectrumWorker, ChangesWhileRunning)
         }
         worker.Push(signal, signal, {bool(random() % 2), false});
         if (const auto r = worker.TakeResult(); r && r->error.empty()) {
-            for (const std::vector<double> &power : r->power)
-                ASSERT_TRUE(power.empty() || power.size() == r->config.fftSize / 2 + 1);
+            for (const auto *spectra : {&r->power, &r->analysisPower})
+                for (const std::vector<double> &power : *spectra)
+                    ASSERT_TRUE(power.empty() || power.size() == r->config.fftSize / 2 + 1);
             ASSERT_TRUE(r->window && r->window->w.size() == r->config.fftSize);
+            ASSERT_TRUE(r->analysisWindow && r->analysisWindow->w.size() == r->config.fftSize);
         }
     }
     EXPECT_GT(notices.load(), 0);

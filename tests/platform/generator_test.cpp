@@ -87,14 +87,17 @@ class Generator : public ::testing::Test
     bool requeue = true;
 };
 
-TEST_F(Generator, ListedAsOneInputDeviceWithEveryFormat)
+TEST_F(Generator, ListedAsOneInputDeviceWithEveryFormatAndItsLoopAsTheOutput)
 {
     EXPECT_EQ(waveInGetNumDevs(), 1u);
-    EXPECT_EQ(waveOutGetNumDevs(), 0u);
+    EXPECT_EQ(waveOutGetNumDevs(), 1u);
     WAVEINCAPSA caps{};
     ASSERT_EQ(waveInGetDevCapsA(0, &caps, sizeof caps), 0u);
     EXPECT_STREQ(caps.szPname, "Signal generator");
     EXPECT_EQ(caps.dwFormats, 0xFFFFFu);
+    WAVEOUTCAPSA out{};
+    ASSERT_EQ(waveOutGetDevCapsA(0, &out, sizeof out), 0u);
+    EXPECT_STREQ(out.szPname, "Signal generator loop (out)");
 }
 
 struct WaveCase

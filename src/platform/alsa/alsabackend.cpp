@@ -1,6 +1,7 @@
 #include "platform/alsa/alsabackend.h"
 
 #include "platform/alsa/alsalib.h"
+#include "platform/alsa/alsaplayback.h"
 #include "platform/alsa/sourcecapture.h"
 #include "platform/capsname.h"
 #include "platform/pulse/defaultsourcemixer.h"
@@ -9,15 +10,29 @@
 namespace wave::alsa {
 
 Backend::Backend(std::vector<DeviceEntry> inputs, std::vector<DeviceEntry> outputs,
-                 PcmOpener opener, MixerCtlOpener mixerOpener)
+                 PcmOpener opener, MixerCtlOpener mixerOpener, PcmOpener playbackOpener)
     : inputs_(std::move(inputs)), outputs_(std::move(outputs)), opener_(std::move(opener)),
-      mixerOpener_(std::move(mixerOpener))
+      mixerOpener_(std::move(mixerOpener)), playbackOpener_(std::move(playbackOpener))
 {
 }
 
-std::shared_ptr<Backend> Backend::SystemDevices(const std::vector<DeviceEntry> &serverSources)
+std::shared_ptr<Backend> Backend::SystemDevices(const std::vector<DeviceEntry> &serverSources,
+                                                const std::vector<DeviceEntry> &serverSinks)
 {
-    return std::make_shared<Backend>(ListDevices(true, serverSources), ListDevices(false));
+    return std::make_shared<Backend>(ListDevices(true, serverSources),
+                                     ListDevices(false, serverSinks));
+}
+
+MMRESULT Backend::openOutput(unsigned index, const WAVEFORMATEX &format, PlaySource &source,
+                             std::unique_ptr<PlayStream> &stream)
+{
+    const DeviceEntry &entry = outputs_.at(index);
+    std::unique_ptr<Pcm> pcm;
+    if (MMRESULT r = playbackOpener_(entry.pcm, format, pcm)) return r;
+    // A sink is named by its description in the reasons given, a card's PCM by its name.
+    const std::string device = entry.source.empty() ? entry.pcm : "\"" + entry.name + "\"";
+    stream = std::make_unique<Playback>(std::move(pcm), device, format.nBlockAlign, source);
+    return MMSYSERR_NOERROR;
 }
 
 MMRESULT Backend::inputCaps(unsigned index, WAVEINCAPSA &caps)

@@ -1,5 +1,5 @@
-// The ALSA devices as wave devices: capture through alsacapture.h; output devices are only
-// listed, since nothing plays sound.
+// The ALSA devices as wave devices: capture through alsacapture.h, playback through
+// alsaplayback.h.
 #pragma once
 
 #include "platform/alsa/alsamixer.h"
@@ -15,7 +15,7 @@ struct DeviceEntry
     std::string name; // product name shown to the user
     uint32_t formats; // dwFormats mask
     int card = -1;    // index of the card the PCM belongs to; -1 for the default and server PCMs
-    std::string source = {}; // the sound server's source the PCM records, if it is one
+    std::string source = {}; // the sound server's source the PCM records, or sink it plays to
 };
 
 // Opens the mixer of an ALSA control device ("hw:1", "default").
@@ -25,12 +25,14 @@ class Backend : public wave::Backend
 {
   public:
     Backend(std::vector<DeviceEntry> inputs, std::vector<DeviceEntry> outputs,
-            PcmOpener opener = OpenCapturePcm, MixerCtlOpener mixerOpener = OpenAlsaMixer);
-    // The devices a user would pick: the default device, the sound server's sources given
-    // (or, without them, the server's one device when one is configured), then each card's
-    // devices through the plug layer; each listed only when it opens for that direction.
-    // Output devices carry " (out)" after their names.
-    static std::shared_ptr<Backend> SystemDevices(const std::vector<DeviceEntry> &serverSources);
+            PcmOpener opener = OpenCapturePcm, MixerCtlOpener mixerOpener = OpenAlsaMixer,
+            PcmOpener playbackOpener = OpenPlaybackPcm);
+    // The devices a user would pick: the default device, the sound server's sources (for
+    // output its sinks) given, or without them the server's one device when one is
+    // configured, then each card's devices through the plug layer; each listed only when it
+    // opens for that direction. Output devices carry " (out)" after their names.
+    static std::shared_ptr<Backend> SystemDevices(const std::vector<DeviceEntry> &serverSources,
+                                                  const std::vector<DeviceEntry> &serverSinks = {});
 
     unsigned inputCount() override { return static_cast<unsigned>(inputs_.size()); }
     unsigned outputCount() override { return static_cast<unsigned>(outputs_.size()); }
@@ -43,17 +45,21 @@ class Backend : public wave::Backend
     // sends it to a sound server, else ALSA's default control device.
     std::unique_ptr<Mixer> openInputMixer(unsigned index, QObject *window) override;
     std::string inputSource(unsigned index) override { return inputs_.at(index).source; }
+    MMRESULT openOutput(unsigned index, const WAVEFORMATEX &format, PlaySource &source,
+                        std::unique_ptr<PlayStream> &stream) override;
 
   private:
     std::vector<DeviceEntry> inputs_, outputs_;
     PcmOpener opener_;
     MixerCtlOpener mixerOpener_;
+    PcmOpener playbackOpener_;
 };
 
 // Lists the PCMs of one direction as SystemDevices describes.
 std::vector<DeviceEntry> ListDevices(bool capture, const std::vector<DeviceEntry> &serverSources = {});
 
-// The entry of a sound server's source, recorded through ALSA's pulse plugin.
+// The entry of a sound server's source, recorded through ALSA's pulse plugin; or of a sink,
+// played to through it.
 DeviceEntry ServerSourceEntry(const std::string &source, const std::string &description);
 
 } // namespace wave::alsa

@@ -32,6 +32,14 @@ snd_pcm_format_t SampleFormat(unsigned bits)
     }
 }
 
+snd_pcm_format_t OutputSampleFormat(unsigned tag, unsigned bits)
+{
+    constexpr unsigned FloatTag = 3;
+    if (tag == FloatTag) return bits == 32 ? SND_PCM_FORMAT_FLOAT_LE : SND_PCM_FORMAT_UNKNOWN;
+    return bits == 24 ? SND_PCM_FORMAT_S24_3LE
+                      : (bits == 8 ? SND_PCM_FORMAT_UNKNOWN : SampleFormat(bits));
+}
+
 std::string AlsaText(int err)
 {
     return snd_strerror(err);

@@ -13,6 +13,9 @@ void SilenceAlsaLib();
 
 // The ALSA sample format of a wave format's bits (8, 16 or 32), SND_PCM_FORMAT_UNKNOWN otherwise.
 snd_pcm_format_t SampleFormat(unsigned bits);
+// The ALSA sample format of an output format (16, 24 in three bytes, 32 bits, or 32-bit float
+// with WAVE_FORMAT_IEEE_FLOAT's tag), SND_PCM_FORMAT_UNKNOWN otherwise.
+snd_pcm_format_t OutputSampleFormat(unsigned tag, unsigned bits);
 
 std::string AlsaText(int err);
 

@@ -1,5 +1,5 @@
-// The few calls the capture loop makes on an open ALSA capture PCM, behind an interface so that
-// tests can put a PCM with injected faults in its place. Errors are negative errno values, as
+// The few calls the capture and playback loops make on an open ALSA PCM, behind an interface
+// so that tests can put a PCM with injected faults in its place. Errors are negative errno values, as
 // alsa-lib returns them.
 #pragma once
 
@@ -26,6 +26,14 @@ class Pcm
     virtual int pollRevents(std::vector<pollfd> &fds, unsigned short &revents) = 0;
     // Interleaved frames read, or a negative error (-EAGAIN when nothing is there yet).
     virtual long readFrames(void *buffer, unsigned long frames) = 0;
+    // Interleaved frames written to a playback PCM, or a negative error (-EAGAIN when its
+    // buffer is full).
+    virtual long writeFrames(const void *, unsigned long) { return -EBADFD; }
+    // Frames the PCM's buffer holds at most.
+    virtual unsigned long bufferFrames() { return 0; }
+    // Frames of room in a playback PCM's buffer now (the whole buffer once it has played
+    // out), or a negative error (-EPIPE after an underrun it reports itself).
+    virtual long avail() { return -EBADFD; }
     virtual int prepare() = 0;
     virtual int start() = 0;
     virtual int drop() = 0;
@@ -53,6 +61,11 @@ using PcmOpener = std::function<MMRESULT(const std::string &device, const WAVEFO
                                          std::unique_ptr<Pcm> &pcm)>;
 MMRESULT OpenCapturePcm(const std::string &device, const WAVEFORMATEX &format,
                         std::unique_ptr<Pcm> &pcm);
+// Opens the named playback PCM, non-blocking, for a format of the wave-output layer
+// (interleaved stereo; 16, 24 in three bytes, 32 bits, or 32-bit float), with a buffer of
+// about 200 ms that starts playing once a period of it is written. A failure is a status code with ALSA's reason.
+MMRESULT OpenPlaybackPcm(const std::string &device, const WAVEFORMATEX &format,
+                         std::unique_ptr<Pcm> &pcm);
 
 // The status code for an ALSA error; fallback is the code of errors with no closer match.
 MMRESULT AlsaCode(int err, MMRESULT fallback = MMSYSERR_ERROR);

@@ -2,6 +2,7 @@
 
 #include "platform/capsname.h"
 #include "platform/sim/generatorinput.h"
+#include "platform/sim/loopoutput.h"
 #include "platform/sim/simulatedmixer.h"
 #include "platform/sim/signalgenerator.h"
 
@@ -45,12 +46,17 @@ class GeneratorBackend::Stream : public CaptureStream
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this] { owner_.tick(); });
     }
-    ~Stream() override { owner_.open_ = nullptr; }
+    ~Stream() override
+    {
+        owner_.line_.setRecording(false);
+        owner_.open_ = nullptr;
+    }
 
     MMRESULT start() override
     {
         if (!running_) {
             running_ = true;
+            owner_.line_.setRecording(true);
             startedAt_ = owner_.clock_();
             framesBefore_ = next_;
             tick();
@@ -85,7 +91,13 @@ class GeneratorBackend::Stream : public CaptureStream
             CaptureSink::Space room = sink_.space();
             size_t frames = std::min<uint64_t>(room.size / frameBytes_, due - next_);
             if (frames == 0) break;
-            pattern_.Generate(owner_.input_, next_, frames, rate_, bits_, room.data);
+            if (owner_.line_.attached()) {
+                loop_.resize(frames);
+                owner_.line_.record(loop_.data(), frames);
+                EncodeFrames(loop_.data(), frames, bits_, room.data);
+            } else {
+                pattern_.Generate(owner_.input_, next_, frames, rate_, bits_, room.data);
+            }
             next_ += frames;
             sink_.commit(frames * frameBytes_);
         }
@@ -116,6 +128,7 @@ class GeneratorBackend::Stream : public CaptureStream
     void halt()
     {
         running_ = false;
+        owner_.line_.setRecording(false);
         timer_.stop();
     }
 
@@ -126,6 +139,7 @@ class GeneratorBackend::Stream : public CaptureStream
     const unsigned frameBytes_;
     QTimer timer_;
     FramePattern pattern_;
+    std::vector<StereoValue> loop_;
     bool running_ = false;
     int64_t startedAt_ = 0;
     uint64_t framesBefore_ = 0; // frames recorded before the last start
@@ -133,9 +147,9 @@ class GeneratorBackend::Stream : public CaptureStream
     unsigned overruns_ = 0;     // times frames were dropped
 };
 
-GeneratorBackend::GeneratorBackend(GeneratorInput *input, Clock clock)
+GeneratorBackend::GeneratorBackend(GeneratorInput *input, Clock clock, size_t loopDelayFrames)
     : input_(input ? *input : GeneratorInput::Shared()),
-      clock_(clock ? std::move(clock) : Clock(steadyMicroseconds))
+      clock_(clock ? std::move(clock) : Clock(steadyMicroseconds)), line_(loopDelayFrames)
 {
 }
 
@@ -143,6 +157,7 @@ GeneratorBackend::~GeneratorBackend() = default;
 
 void GeneratorBackend::tick()
 {
+    if (playing_) playing_->tick();
     if (open_) open_->tick();
 }
 
@@ -152,9 +167,21 @@ MMRESULT GeneratorBackend::inputCaps(unsigned, WAVEINCAPSA &caps)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT GeneratorBackend::outputCaps(unsigned, WAVEOUTCAPSA &)
+MMRESULT GeneratorBackend::outputCaps(unsigned, WAVEOUTCAPSA &caps)
 {
-    return Fail(MMSYSERR_BADDEVICEID, "the signal generator has no output");
+    FillCaps(caps, LoopName, 0xFFFFF);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT GeneratorBackend::openOutput(unsigned, const WAVEFORMATEX &format, PlaySource &source,
+                                      std::unique_ptr<PlayStream> &stream)
+{
+    if (playing_) return Fail(MMSYSERR_ALLOCATED, "the signal generator's loop is playing already");
+    auto s = std::make_unique<LoopOutput>(line_, format, source, clock_);
+    playing_ = s.get();
+    s->onGone = [this] { playing_ = nullptr; }; // so that another output can open
+    stream = std::move(s);
+    return MMSYSERR_NOERROR;
 }
 
 std::unique_ptr<Mixer> GeneratorBackend::openInputMixer(unsigned, QObject *window)

@@ -98,6 +98,16 @@ void GenerateFrames(const GeneratorInput &input, uint64_t first, size_t count, u
     }
 }
 
+void EncodeFrames(const StereoValue *values, size_t count, unsigned bits, char *out)
+{
+    const size_t step = bits / 8;
+    for (size_t i = 0; i < count; ++i) {
+        put(out, bits, values[i].left);
+        put(out + step, bits, values[i].right);
+        out += 2 * step;
+    }
+}
+
 void FramePattern::Generate(const GeneratorInput &input, uint64_t first, size_t count,
                             uint32_t rate, unsigned bits, char *out)
 {

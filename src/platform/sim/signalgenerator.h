@@ -23,6 +23,9 @@ StereoValue GeneratorValue(const GeneratorInput &input, uint64_t n, uint32_t rat
 void GenerateFrames(const GeneratorInput &input, uint64_t first, size_t count, uint32_t rate,
                     unsigned bits, char *out);
 
+// Writes stereo values as GenerateFrames writes its frames.
+void EncodeFrames(const StereoValue *values, size_t count, unsigned bits, char *out);
+
 // GenerateFrames for a recording that runs on: the frames of one period of the selected
 // source's signal, encoded once for its level, are copied instead of computed anew. The bytes
 // are those of GenerateFrames; a period too long to keep is computed frame by frame.

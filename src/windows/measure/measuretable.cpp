@@ -82,11 +82,16 @@ bool IsRmsRow(int row)
     return row == TMeasureTable::Vrms || row == TMeasureTable::VrmsAC;
 }
 
-// The rows that need a period.
-constexpr std::array PeriodRows{TMeasureTable::Frequency,     TMeasureTable::Period,
-                                TMeasureTable::Duty,          TMeasureTable::PositiveWidth,
-                                TMeasureTable::NegativeWidth, TMeasureTable::RiseTime,
-                                TMeasureTable::FallTime};
+// The rows that need the period of the screen (frequency and period may come from newer
+// samples).
+constexpr std::array ShapeRows{TMeasureTable::Duty, TMeasureTable::PositiveWidth,
+                               TMeasureTable::NegativeWidth, TMeasureTable::RiseTime,
+                               TMeasureTable::FallTime};
+
+bool IsNewestPeriodRow(int row)
+{
+    return row == TMeasureTable::Frequency || row == TMeasureTable::Period;
+}
 
 } // namespace
 
@@ -129,11 +134,20 @@ QString TMeasureTable::RowName(int row) const
 QString TMeasureTable::RowHint(int row) const
 {
     const RowTexts &t = RowTable[size_t(row)];
-    return QString::fromUtf8(german_ ? t.hintGerman : t.hintEnglish) +
-           (german_ ? QStringLiteral("\nGemessen über den Schirm und die danach aufgenommenen "
-                                     "Werte.")
-                    : QStringLiteral("\nMeasured over the screen and the samples recorded "
-                                     "after it."));
+    const QString hint = QString::fromUtf8(german_ ? t.hintGerman : t.hintEnglish);
+    if (IsNewestPeriodRow(row))
+        return hint + (german_ ? QStringLiteral("\nGemessen über den Schirm und die danach "
+                                                "aufgenommenen Werte; wo diese keine Periode "
+                                                "enthalten, über die neueste halbe Sekunde der "
+                                                "Aufnahme, oder die ganze, wo sie kürzer ist.")
+                               : QStringLiteral("\nMeasured over the screen and the samples "
+                                                "recorded after it; where these hold no period, "
+                                                "over the newest half second of the capture, or "
+                                                "all of it where it is shorter."));
+    return hint + (german_ ? QStringLiteral("\nGemessen über den Schirm und die danach "
+                                            "aufgenommenen Werte.")
+                           : QStringLiteral("\nMeasured over the screen and the samples recorded "
+                                            "after it."));
 }
 
 QString TMeasureTable::CopyCaption() const
@@ -195,6 +209,8 @@ QString TMeasureTable::GapText(PeriodGap gap) const
         return german_ ? QStringLiteral("nicht periodisch") : QStringLiteral("not periodic");
     case PeriodGap::AboveHalfRate:
         return QStringLiteral("≥ fs/2");
+    case PeriodGap::NearHalfRate:
+        return german_ ? QStringLiteral("zu nah an fs/2") : QStringLiteral("too near fs/2");
     case PeriodGap::None:
         break;
     }
@@ -251,8 +267,10 @@ QString TMeasureTable::StatisticText(int row, int channel, Statistic statistic) 
 
 void TMeasureTable::Update(const TPassMeasure::Result &measures)
 {
-    for (int channel = 0; channel < Channels; ++channel)
+    for (int channel = 0; channel < Channels; ++channel) {
         UpdateChannel(channel, measures[size_t(channel)]);
+        UpdatePeriod(channel, measures.periods[size_t(channel)]);
+    }
     UpdatePhase(measures.phase);
 }
 
@@ -284,30 +302,61 @@ void TMeasureTable::UpdateChannel(int channel, const std::optional<SignalMeasure
     Show(channel, VrmsAC, InRmsUnit(m->rmsAC, unit_));
     Show(channel, Overshoot, m->overshoot);
     if (m->gap != PeriodGap::None) {
-        for (Row row : PeriodRows)
+        for (Row row : ShapeRows)
             ShowReason(channel, row, GapText(m->gap));
         return;
     }
-    Show(channel, Frequency, m->frequency);
-    Show(channel, Period, m->period);
-    for (auto [row, value] :
-         {std::pair{Duty, m->duty}, std::pair{PositiveWidth, m->positiveWidth()},
-          std::pair{NegativeWidth, m->negativeWidth()}}) {
-        if (std::isnan(value))
-            ShowReason(channel, row, GapText(PeriodGap::NotPeriodic));
-        else
-            Show(channel, row, value);
-    }
+    UpdateWidths(channel, *m);
+    const QString tooFast =
+        QStringLiteral("< ") + PeriodText(SignalMeasures::FastestEdge * m->samplePeriod);
     for (auto [row, value] : {std::pair{RiseTime, m->riseTime}, std::pair{FallTime, m->fallTime}}) {
         if (std::isnan(value))
             ShowReason(channel, row,
                        german_ ? QStringLiteral("keine Flanke") : QStringLiteral("no edge"));
         else if (m->TooFast(value))
-            ShowReason(channel, row,
-                       QStringLiteral("< ") +
-                           PeriodText(SignalMeasures::FastestEdge * m->samplePeriod));
+            ShowReason(channel, row, tooFast);
         else
             Show(channel, row, value);
+    }
+}
+
+void TMeasureTable::UpdateWidths(int channel, const SignalMeasures &m)
+{
+    if (std::isnan(m.duty)) {
+        for (Row row : {Duty, PositiveWidth, NegativeWidth})
+            ShowReason(channel, row, GapText(PeriodGap::NotPeriodic));
+        return;
+    }
+    // A width the samples cannot resolve is only known to be below what they can; the duty
+    // cycle, to be below (above) that share of the period.
+    const double narrowest = SignalMeasures::FastestEdge * m.samplePeriod;
+    const QString narrow = QStringLiteral("< ") + PeriodText(narrowest);
+    if (m.Unresolved(m.positiveWidth())) {
+        ShowReason(channel, PositiveWidth, narrow);
+        ShowReason(channel, Duty, QStringLiteral("< ") + PercentText(narrowest / m.period));
+        Show(channel, NegativeWidth, m.negativeWidth());
+    } else if (m.Unresolved(m.negativeWidth())) {
+        ShowReason(channel, NegativeWidth, narrow);
+        ShowReason(channel, Duty, QStringLiteral("> ") + PercentText(1 - narrowest / m.period));
+        Show(channel, PositiveWidth, m.positiveWidth());
+    } else {
+        Show(channel, Duty, m.duty);
+        Show(channel, PositiveWidth, m.positiveWidth());
+        Show(channel, NegativeWidth, m.negativeWidth());
+    }
+}
+
+void TMeasureTable::UpdatePeriod(int channel, const std::optional<TNewestPeriod> &p)
+{
+    if (!p) {
+        for (Row row : {Frequency, Period})
+            ShowReason(channel, row, Dash);
+    } else if (p->gap != PeriodGap::None) {
+        for (Row row : {Frequency, Period})
+            ShowReason(channel, row, GapText(p->gap));
+    } else {
+        Show(channel, Frequency, p->frequency);
+        Show(channel, Period, p->period);
     }
 }
 

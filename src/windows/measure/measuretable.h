@@ -77,6 +77,10 @@ class TMeasureTable
 
   private:
     void UpdateChannel(int channel, const std::optional<SignalMeasures> &m);
+    // The duty cycle and the widths, or how narrow a width is that the samples cannot resolve.
+    void UpdateWidths(int channel, const SignalMeasures &m);
+    // The frequency and period rows.
+    void UpdatePeriod(int channel, const std::optional<TNewestPeriod> &p);
     void UpdatePhase(const std::optional<ChannelPhase> &phase);
     // Shows a value of a row and takes it into the row's statistics.
     void Show(int channel, Row row, double value);

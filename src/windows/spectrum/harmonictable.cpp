@@ -3,6 +3,7 @@
 #include "windows/common/channeltable.h"
 #include "windows/spectrum/spectrumformat.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -44,8 +45,11 @@ constexpr std::array<RowTexts, THarmonicTable::RowCount> RowTable{{
     {"H9", "H9", "Ninth harmonic against the fundamental", "Neunte Oberwelle gegen die Grundwelle"},
     {"H10", "H10", "Tenth harmonic against the fundamental",
      "Zehnte Oberwelle gegen die Grundwelle"},
-    {"Noise floor", "Rauschboden", "Mean power of a bin that holds only noise",
-     "Mittlere Leistung eines Bins, der nur Rauschen enthält"},
+    {"Noise floor", "Rauschboden",
+     "The noise as the plot and the saved text show it: the mean power of a bin that holds only "
+     "noise times the noise bandwidth of the plot's window",
+     "Das Rauschen, wie es das Bild und der gespeicherte Text zeigen: die mittlere Leistung eines "
+     "Bins, der nur Rauschen enthält, mal der Rauschbandbreite des Fensters im Bild"},
     {"Noise density", "Rauschdichte", "The noise floor per square root of a hertz",
      "Der Rauschboden pro Wurzel aus einem Hertz"},
 }};
@@ -62,8 +66,8 @@ QString DecibelsToCarrier(double v)
 
 QString Percent(double v)
 {
-    // Four significant digits, however small the distortion.
-    return QString::number(v, 'g', 4) + QStringLiteral(" %");
+    // Four significant digits, however small the distortion: "0.01000 %".
+    return SignificantDigits(v, 4) + QStringLiteral(" %");
 }
 
 QString Bits(double v)
@@ -101,6 +105,45 @@ QString THarmonicTable::RowHint(int row) const
     return QString::fromUtf8(german_ ? t.hintGerman : t.hintEnglish);
 }
 
+void THarmonicTable::SetSource(const TSpectrumResult *result)
+{
+    if (!result || !result->analysisWindow) {
+        source_.reset();
+        return;
+    }
+    source_ = SourceOf{result->config.averaging, result->analysisAveraged,
+                       result->config.timeConstantSeconds, result->analysisWindow->kind};
+}
+
+QString THarmonicTable::Source() const
+{
+    if (!source_) return {};
+    const QString window = QString::fromUtf8(analysis::windowName(source_->window));
+    const QLocale locale(german_ ? QLocale::German : QLocale::English);
+    QString from;
+    switch (source_->plotted) {
+    case analysis::AverageMode::Linear:
+        from = german_ ? QStringLiteral("Aus dem linearen Mittel von %1 Spektren")
+                       : QStringLiteral("From the linear average of %1 spectra");
+        from = from.arg(source_->averaged);
+        break;
+    case analysis::AverageMode::Exponential:
+        from = german_ ? QStringLiteral("Aus dem exponentiellen Mittel (%1 s)")
+                       : QStringLiteral("From the exponential average (%1 s)");
+        from = from.arg(locale.toString(source_->timeConstantSeconds));
+        break;
+    case analysis::AverageMode::PeakHold:
+    case analysis::AverageMode::MinHold:
+        from = german_ ? QStringLiteral("Aus dem laufenden, nicht dem gehaltenen Spektrum")
+                       : QStringLiteral("From the live spectrum, not the held one");
+        break;
+    case analysis::AverageMode::None:
+        from = german_ ? QStringLiteral("Aus dem laufenden Spektrum") : QStringLiteral("From the live spectrum");
+        break;
+    }
+    return from + (german_ ? QStringLiteral(", Fenster ") + window : QStringLiteral(", window ") + window);
+}
+
 QString THarmonicTable::Reason(const std::string &reason) const
 {
     const QString english = QString::fromStdString(reason);
@@ -115,7 +158,13 @@ QString THarmonicTable::Reason(const std::string &reason) const
         {"no spur", "keine Störlinie"},
         {" above fs/2", " über fs/2"},
         {" above band", " über dem Band"},
-        {" within the fundamental's lobe", " in der Keule der Grundwelle"},
+        {"below the first usable bin", "unter dem ersten nutzbaren Bin"},
+        {" unresolved", " nicht aufgelöst"},
+        {"too near fs/2", "zu nah an fs/2"},
+        {"more than ", "mehr als "},
+        {" points", " Punkte"},
+        {"window-limited, below", "fensterbegrenzt, unter"},
+        {"window-limited, above", "fensterbegrenzt, über"},
     };
     QString german = english;
     for (const auto &[from, to] : Words)
@@ -123,9 +172,13 @@ QString THarmonicTable::Reason(const std::string &reason) const
     return german;
 }
 
-QString THarmonicTable::Text(const analysis::Reading &reading, QString (*format)(double)) const
+QString THarmonicTable::Text(const analysis::Reading &reading,
+                             const std::function<QString(double)> &format) const
 {
-    return reading.value ? format(*reading.value) : Reason(reading.reason);
+    if (reading.value) return format(*reading.value);
+    // A bound in the figure's own form: "window-limited, below -54.32 dB".
+    if (reading.limit) return Reason(reading.reason) + QLatin1Char(' ') + format(*reading.limit);
+    return Reason(reading.reason);
 }
 
 void THarmonicTable::Update(const std::array<std::optional<analysis::HarmonicResult>, 2> &results,
@@ -147,8 +200,9 @@ void THarmonicTable::UpdateChannel(int channel, const analysis::HarmonicResult &
     const analysis::SpectrumUnit toneUnit =
         analysis::isDensity(unit) ? analysis::SpectrumUnit::Vrms : unit;
     const auto level = [&](const analysis::Reading &power) {
-        return power.value ? LevelText(analysis::toneInUnit(*power.value, toneUnit, scale), toneUnit)
-                           : Reason(power.reason);
+        return Text(power, [&](double v) {
+            return LevelText(analysis::toneInUnit(v, toneUnit, scale), toneUnit);
+        });
     };
     cells[Fundamental] = Text(r.fundamentalHz, HzText);
     cells[Level] = level(r.fundamentalV2);
@@ -161,11 +215,14 @@ void THarmonicTable::UpdateChannel(int channel, const analysis::HarmonicResult &
     cells[Sfdr] = Text(r.sfdrDb, Decibels);
     for (size_t h = 0; h < r.harmonics.size(); ++h)
         cells[H2 + h] = Text(r.harmonics[h].dBc, DecibelsToCarrier);
-    cells[NoiseFloor] = level(r.noisePerBinV2);
-    cells[NoiseDensity] =
-        r.noiseDensityV2PerHz.value
-            ? PrefixedVolts(std::sqrt(*r.noiseDensityV2PerHz.value), QString::fromUtf8("V/√Hz"))
-            : Reason(r.noiseDensityV2PerHz.reason);
+    // The plot's convention: a bin's power times its window's noise bandwidth (V/√Hz: the
+    // density).
+    cells[NoiseFloor] = Text(r.noisePerBinV2, [&](double v) {
+        return LevelText(analysis::binInUnit(v, unit, scale), unit);
+    });
+    cells[NoiseDensity] = Text(r.noiseDensityV2PerHz, [](double v) {
+        return PrefixedVolts(std::sqrt(v), QString::fromUtf8("V/√Hz"));
+    });
 }
 
 QString THarmonicTable::CopyText() const

@@ -10,6 +10,7 @@
 #include "dialogs/windowplacement.h"
 #include "instrument/scopecontrol.h"
 #include "instrument/settingsfile.h"
+#include "instrument/spectrumsettings.h"
 #include "screen/spectrumrenderer.h"
 #include "screen/textexport.h"
 
@@ -204,17 +205,21 @@ void TSpectrum::Analyse()
     sinceAnalysis_.start();
     std::array<std::optional<analysis::HarmonicResult>, 2> harmonics;
     const auto &result = view_.Result();
-    if (result && result->window) {
+    if (result && result->analysisWindow) {
         const double low = std::min(settings_.BandLow, settings_.BandHigh);
         const double high = std::max(settings_.BandLow, settings_.BandHigh);
+        // The analysis's own low-leakage spectrum, whatever window the plot uses.
         for (size_t c = 0; c < 2; ++c) {
             if (result->power[c].empty()) continue;
-            harmonics[c] = analysis::analyseHarmonics(result->power[c], result->sampleRate,
-                                                      result->config.fftSize, *result->window,
-                                                      low, high, result->clipped[c]);
+            harmonics[c] = analysis::analyseHarmonics(result->AnalysisPower(c), result->sampleRate,
+                                                      result->config.fftSize,
+                                                      *result->analysisWindow, low, high,
+                                                      result->clipped[c],
+                                                      TSpectrumSettings::MaxFftSize);
         }
     }
     view_.SetHarmonics(harmonics);
+    table_.SetSource(result.get());
     table_.Update(harmonics, settings_.Unit, CurrentScale());
     window_->ShowTable();
     window_->ShowReadout(view_.MarkerReadouts());

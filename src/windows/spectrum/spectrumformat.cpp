@@ -6,16 +6,6 @@
 
 namespace {
 
-// v with `digits` significant digits in fixed notation.
-QString Digits(double v, int digits)
-{
-    if (v == 0 || !std::isfinite(v)) return QString::number(v, 'f', digits - 1);
-    // The digits of the rounded value: 0.9999996 has six as 1.00000.
-    const double rounded = QString::number(v, 'e', digits - 1).toDouble();
-    const int whole = int(std::floor(std::log10(std::fabs(rounded)))) + 1;
-    return QString::number(v, 'f', std::max(0, digits - whole));
-}
-
 // v divided by the SI prefix that brings it into 1 .. 1000, with that prefix.
 std::pair<double, QString> Prefixed(double v)
 {
@@ -28,10 +18,19 @@ std::pair<double, QString> Prefixed(double v)
 
 } // namespace
 
+QString SignificantDigits(double v, int digits)
+{
+    if (v == 0 || !std::isfinite(v)) return QString::number(v, 'f', digits - 1);
+    // The digits of the rounded value: 0.9999996 has six as 1.00000.
+    const double rounded = QString::number(v, 'e', digits - 1).toDouble();
+    const int whole = int(std::floor(std::log10(std::fabs(rounded)))) + 1;
+    return QString::number(v, 'f', std::max(0, digits - whole));
+}
+
 QString HzText(double hz)
 {
-    if (std::fabs(hz) >= 999.9995) return Digits(hz / 1000, 6) + QStringLiteral(" kHz");
-    return Digits(hz, 6) + QStringLiteral(" Hz");
+    if (std::fabs(hz) >= 999.9995) return SignificantDigits(hz / 1000, 6) + QStringLiteral(" kHz");
+    return SignificantDigits(hz, 6) + QStringLiteral(" Hz");
 }
 
 QString HzDeltaText(double hz)
@@ -42,7 +41,7 @@ QString HzDeltaText(double hz)
 QString PrefixedVolts(double volts, const QString &unit)
 {
     const auto [scaled, prefix] = Prefixed(volts);
-    return Digits(scaled, 4) + QLatin1Char(' ') + prefix + unit;
+    return SignificantDigits(scaled, 4) + QLatin1Char(' ') + prefix + unit;
 }
 
 QString LevelText(double value, analysis::SpectrumUnit unit)

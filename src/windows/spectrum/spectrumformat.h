@@ -6,6 +6,8 @@
 
 // Readout texts of the spectrum window, with a point as decimal separator.
 
+// v with `digits` significant digits in fixed notation, trailing zeros kept: "0.01000".
+QString SignificantDigits(double v, int digits);
 // "997.003 Hz", "12.3456 kHz": six significant digits, as a peak's frequency is measured far
 // finer than a bin.
 QString HzText(double hz);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 TSpectrumPlot::TSpectrumPlot(TSpectrumView &view, QWidget *parent) : QWidget(parent), view_(view)
 {
@@ -60,8 +61,12 @@ void TSpectrumPlot::mousePressEvent(QMouseEvent *event)
     // The picture of the size shown maps the click as it was drawn.
     const SpectrumPicture picture = view_.Picture(plot);
     const double frequency = picture.FrequencyAt(plot, at.x());
+    // A peak within a few pixels is meant, however many bins they span.
+    constexpr double ReachPixels = 4;
+    const double reach = std::fabs(picture.FrequencyAt(plot, at.x() + ReachPixels) -
+                                   picture.FrequencyAt(plot, at.x() - ReachPixels)) / 2;
     const auto channel = view_.ChannelNear(frequency, picture.ValueAt(plot, at.y()));
-    if (channel && view_.PlaceMarker(*channel, frequency)) {
+    if (channel && view_.PlaceMarker(*channel, frequency, reach)) {
         update();
         emit MarkersChanged();
     }

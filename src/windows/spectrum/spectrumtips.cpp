@@ -112,6 +112,13 @@ const SpectrumText Texts[] = {
     {"Harmonics", nullptr, nullptr,
      "The harmonic analysis of each channel over the band; a cell without a figure says why",
      "Die Oberwellenanalyse jedes Kanals über das Band; eine Zelle ohne Wert sagt, warum"},
+    {"AnalysisSource", nullptr, nullptr,
+     "The table analyses this spectrum: the live one or the power average, never one that holds "
+     "peaks or minimums, under a window of its own whose leakage lies below the noise of 24-bit "
+     "converters, whatever window the plot uses",
+     "Die Tabelle wertet dieses Spektrum aus: das laufende oder das Leistungsmittel, nie eines, das "
+     "Spitzen oder Minima hält, unter einem eigenen Fenster, dessen Übersprechen unter dem "
+     "Rauschen von 24-Bit-Wandlern liegt, welches Fenster das Bild auch nutzt"},
     {"Readout", nullptr, nullptr,
      "The highest peak of each channel and the markers with their difference to it",
      "Die höchste Spitze jedes Kanals und die Marken mit ihrem Abstand zu ihr"},

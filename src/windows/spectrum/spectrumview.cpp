@@ -100,7 +100,7 @@ std::optional<analysis::Peak> TSpectrumView::MarkerPeak(int channel, double freq
     if (!result_) return std::nullopt;
     const auto spectrum = Channel(*result_, channel);
     if (!spectrum) return std::nullopt;
-    return analysis::measurePeakNear(spectrum->power, spectrum->binHz, spectrum->window, frequency);
+    return analysis::measureOwnPeak(spectrum->power, spectrum->binHz, spectrum->window, frequency);
 }
 
 double TSpectrumView::ToneValue(const analysis::Peak &peak) const
@@ -108,11 +108,14 @@ double TSpectrumView::ToneValue(const analysis::Peak &peak) const
     return analysis::toneInUnit(peak.powerV2, settings_.Unit, Scale(*result_));
 }
 
-bool TSpectrumView::PlaceMarker(int channel, double frequency)
+bool TSpectrumView::PlaceMarker(int channel, double frequency, double reachHz)
 {
-    const auto peak = MarkerPeak(channel, frequency);
-    if (!peak) return false;
-    markers_.Place(channel, peak->frequencyHz);
+    if (!result_) return false;
+    const auto spectrum = Channel(*result_, channel);
+    if (!spectrum) return false;
+    const analysis::Peak peak =
+        analysis::snapToPeak(spectrum->power, spectrum->binHz, spectrum->window, frequency, reachHz);
+    markers_.Place(channel, peak.frequencyHz);
     return true;
 }
 
@@ -302,23 +305,37 @@ QStringList TSpectrumView::MarkerReadouts() const
     if (!result_) return lines;
     const QString channelName = german_ ? QStringLiteral("K%1") : QStringLiteral("Ch%1");
     const analysis::SpectrumUnit unit = settings_.Unit;
+    // A peak whose lobe overlaps its mirror image's has no level to trust.
+    const auto nearImage = [&](const analysis::Peak &peak) {
+        const bool low = peak.frequencyHz < result_->sampleRate / 4;
+        if (german_) return low ? QStringLiteral("zu nah an 0 Hz") : QStringLiteral("zu nah an fs/2");
+        return low ? QStringLiteral("too near 0 Hz") : QStringLiteral("too near fs/2");
+    };
     for (int c = 0; c < 2; ++c) {
         const auto highest = HighestPeak(c);
         if (!highest) continue;
         lines << QStringLiteral("%1 %2: %3  %4")
                      .arg(channelName.arg(c + 1), german_ ? QStringLiteral("Spitze") : QStringLiteral("peak"),
-                          HzText(highest->frequencyHz), LevelText(ToneValue(*highest), unit));
+                          HzText(highest->frequencyHz),
+                          highest->nearImage ? nearImage(*highest)
+                                             : LevelText(ToneValue(*highest), unit));
         const std::vector<double> &markers = markers_.Frequencies(c);
         for (size_t i = 0; i < markers.size(); ++i) {
             const auto peak = MarkerPeak(c, markers[i]);
             if (!peak) continue;
             const bool active = markers_.Active() == TSpectrumMarkers::Key{c, int(i)};
-            lines << QStringLiteral("%1%2 M%3: %4  %5   Δ %6  %7")
-                         .arg(active ? QStringLiteral("▸") : QString(), channelName.arg(c + 1))
-                         .arg(i + 1)
-                         .arg(HzText(peak->frequencyHz), LevelText(ToneValue(*peak), unit),
-                              HzDeltaText(peak->frequencyHz - highest->frequencyHz),
-                              LevelDeltaText(ToneValue(*highest), ToneValue(*peak), unit));
+            const QString head = QStringLiteral("%1%2 M%3: %4  ")
+                                     .arg(active ? QStringLiteral("▸") : QString(), channelName.arg(c + 1))
+                                     .arg(i + 1)
+                                     .arg(HzText(peak->frequencyHz));
+            if (peak->nearImage || highest->nearImage) {
+                lines << head + (peak->nearImage ? nearImage(*peak) : LevelText(ToneValue(*peak), unit));
+                continue;
+            }
+            lines << head + QStringLiteral("%1   Δ %2  %3")
+                                .arg(LevelText(ToneValue(*peak), unit),
+                                     HzDeltaText(peak->frequencyHz - highest->frequencyHz),
+                                     LevelDeltaText(ToneValue(*highest), ToneValue(*peak), unit));
         }
     }
     return lines;

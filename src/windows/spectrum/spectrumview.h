@@ -57,9 +57,11 @@ class TSpectrumView
 
     TSpectrumMarkers &Markers() { return markers_; }
     const TSpectrumMarkers &Markers() const { return markers_; }
-    // A marker of the channel at the peak under frequency; false without a spectrum of it.
-    bool PlaceMarker(int channel, double frequency);
-    // The active marker to the next peak in that direction within the span shown.
+    // A marker of the channel at the peak nearest to frequency that stands out of the noise,
+    // within reachHz (a click's few pixels); false without a spectrum of it.
+    bool PlaceMarker(int channel, double frequency, double reachHz = 0);
+    // The active marker to the next peak in that direction within the span shown that stands
+    // out of the noise around it. Each marker reads its own peak, even beside a higher one.
     bool StepActiveMarker(analysis::PeakDirection direction);
     // The shown channel whose curve at frequency lies nearest to value (in the unit).
     std::optional<int> ChannelNear(double frequency, double value) const;
@@ -73,7 +75,8 @@ class TSpectrumView
     // The picture for a plot area of that width. Also settles the range the next readings use.
     SpectrumPicture Picture(const QRect &plot);
     // One line per marker: the highest peak of each channel, then the user's markers with
-    // their difference to their channel's highest peak.
+    // their difference to their channel's highest peak. A peak within a main lobe's half width
+    // of 0 Hz or half the rate says "too near 0 Hz" ("too near fs/2") instead of a level.
     QStringList MarkerReadouts() const;
 
   private:

@@ -32,6 +32,7 @@ TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &tabl
     : QWidget(parent, Qt::Window), Controls(new TSpectrumControls(this)),
       Plot(new TSpectrumPlot(view, this)), Readout(new QLabel(this)),
       Grid(new QTableWidget(THarmonicTable::RowCount, THarmonicTable::Channels, this)),
+      Source(new QLabel(this)),
       BFreeze(Button(this, "BFreeze")), BSave(Button(this, "BSave")), BCopyPicture(Button(this, "BCopyPicture")),
       BPrint(Button(this, "BPrint")), BCopyTable(Button(this, "BCopyTable")),
       BHelp(Button(this, "BHelp")), table_(table)
@@ -41,6 +42,8 @@ TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &tabl
     Readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Grid->setObjectName(QStringLiteral("Harmonics"));
+    Source->setObjectName(QStringLiteral("AnalysisSource"));
+    Source->setWordWrap(true);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::NoSelection);
     Grid->setFocusPolicy(Qt::NoFocus);
@@ -60,6 +63,7 @@ TSpectrumWindow::TSpectrumWindow(TSpectrumView &view, const THarmonicTable &tabl
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(Grid, 1);
+    rightLayout->addWidget(Source);
     rightLayout->addWidget(BCopyTable, 0, Qt::AlignRight);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(left);
@@ -132,6 +136,7 @@ void TSpectrumWindow::ShowTable()
     }
     ColorHeaders();
     if (widened) Grid->setMinimumWidth(Grid->sizeHint().width());
+    if (Source->text() != table_.Source()) Source->setText(table_.Source());
 }
 
 void TSpectrumWindow::ShowReadout(const QStringList &lines)

@@ -33,6 +33,7 @@ class TSpectrumWindow : public QWidget
     TSpectrumPlot *Plot;
     QLabel *Readout;
     QTableWidget *Grid;
+    QLabel *Source; // what the table's figures are made from
     QPushButton *BFreeze;
     std::array<QPushButton *, 4> BRef;
     QPushButton *BSave, *BCopyPicture, *BPrint, *BCopyTable, *BHelp;

@@ -209,6 +209,105 @@ TEST(MeasureTable, CellsGiveValuesReasonsOrADash)
     EXPECT_EQ(table.Cell(TMeasureTable::Vmean, 0), VoltText(0.1 * VoltsPerUnit));
 }
 
+TEST(MeasureTable, FrequencyOfASlowSignalComesFromTheNewestSamplesAndTheHintSaysSo)
+{
+    // 61.7 Hz at 48000 Hz and 200 µs/div: the screen and the samples after it hold a third of
+    // a period, the capture twenty.
+    std::vector<float> slow(16384);
+    for (size_t n = 0; n < slow.size(); ++n)
+        slow[n] = float(0.5 * std::sin(2 * std::numbers::pi * 61.7 * double(n) / 48000));
+    ScopeSettings off;
+    off.Cha2On = false;
+    TMeasureTable table;
+    table.Update(TPassMeasure().Measure({slow, slow, 16384 - 300, 98, 1 / 48000.0}, off,
+                                        kDefaultEichFaktor));
+    EXPECT_EQ(table.Cell(TMeasureTable::Frequency, 0), "61.70 Hz");
+    EXPECT_EQ(table.Cell(TMeasureTable::Period, 0), "16.21 ms");
+    EXPECT_EQ(table.Cell(TMeasureTable::Duty, 0), "< 2 periods");
+    EXPECT_EQ(table.Cell(TMeasureTable::PositiveWidth, 0), "< 2 periods");
+    for (bool german : {false, true}) {
+        table.SetGerman(german);
+        const char *newest = german ? "halbe Sekunde" : "half second";
+        EXPECT_TRUE(table.RowHint(TMeasureTable::Frequency).contains(newest))
+            << table.RowHint(TMeasureTable::Frequency).toStdString();
+        EXPECT_EQ(table.RowHint(TMeasureTable::Period).section('\n', 1),
+                  table.RowHint(TMeasureTable::Frequency).section('\n', 1));
+        EXPECT_FALSE(table.RowHint(TMeasureTable::Duty).contains(newest));
+    }
+}
+
+TEST(MeasureTable, WidthsTheSamplesCannotResolveAreNotGivenAsNumbers)
+{
+    // Pulses of 1 kHz at 48000 Hz, sampled as they are or band-limited to half the rate: of
+    // 1 % (0.48 samples, read as one or two samples high) and 10 % (4.8 samples) of the period,
+    // high or low.
+    const auto pulses = [](double duty, bool bandLimited, double sign) {
+        std::vector<float> x(16384);
+        for (size_t n = 0; n < x.size(); ++n) {
+            const double phase = double(n) / 48 + 0.3;
+            double v = phase - std::floor(phase) < duty ? 1 : 0;
+            if (bandLimited) {
+                v = duty;
+                for (int h = 1; h < 24; ++h)
+                    v += 2 * std::sin(std::numbers::pi * h * duty) / (std::numbers::pi * h) *
+                         std::cos(2 * std::numbers::pi * h * (phase - duty / 2));
+            }
+            x[n] = float(sign * 0.5 * (v - 0.5));
+        }
+        return x;
+    };
+    ScopeSettings off;
+    off.Cha2On = false;
+    const struct
+    {
+        double duty;
+        bool bandLimited;
+        double sign;
+        const char *width, *otherWidth, *dutyText;
+    } cases[] = {
+        {0.01, false, 1, "< 41.67 µs", nullptr, "< 4.2 %"},
+        {0.01, true, 1, "< 41.67 µs", nullptr, "< 4.2 %"},
+        {0.01, false, -1, nullptr, "< 41.67 µs", "> 95.8 %"},
+        {0.01, true, -1, nullptr, "< 41.67 µs", "> 95.8 %"},
+        // Five samples high.
+        {0.1, false, 1, "104.2 µs", "895.8 µs", "10.4 %"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.duty) + (c.bandLimited ? " band-limited" : " sampled") +
+                     (c.sign < 0 ? " low" : " high"));
+        const std::vector<float> x = pulses(c.duty, c.bandLimited, c.sign);
+        TMeasureTable table;
+        table.Update(
+            TPassMeasure().Measure({x, x, 5000, 2000, 1 / 48000.0}, off, kDefaultEichFaktor));
+        EXPECT_EQ(table.Cell(TMeasureTable::Frequency, 0), "1.000 kHz");
+        EXPECT_EQ(table.Cell(TMeasureTable::Duty, 0), QString::fromUtf8(c.dutyText));
+        if (c.width) {
+            EXPECT_EQ(table.Cell(TMeasureTable::PositiveWidth, 0), QString::fromUtf8(c.width));
+        }
+        if (c.otherWidth) {
+            EXPECT_EQ(table.Cell(TMeasureTable::NegativeWidth, 0),
+                      QString::fromUtf8(c.otherWidth));
+        }
+    }
+}
+
+TEST(MeasureTable, ASineTooNearHalfTheRateSaysSo)
+{
+    std::vector<float> x(16384);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = float(0.5 * std::sin(2 * std::numbers::pi * 0.49995 * double(n)));
+    ScopeSettings off;
+    off.Cha2On = false;
+    TMeasureTable table;
+    for (bool german : {false, true}) {
+        table.SetGerman(german);
+        table.Update(
+            TPassMeasure().Measure({x, x, 5000, 2000, 1 / 48000.0}, off, kDefaultEichFaktor));
+        for (int row : {TMeasureTable::Frequency, TMeasureTable::Duty})
+            EXPECT_EQ(table.Cell(row, 0), german ? "zu nah an fs/2" : "too near fs/2");
+    }
+}
+
 TEST(MeasureTable, StatisticsOfEveryValueSinceTheReset)
 {
     // Channel 1's peak goes 0.1, 0.2, 0.3, 0.4 in full-scale units.

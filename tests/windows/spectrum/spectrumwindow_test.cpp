@@ -51,6 +51,15 @@ class SpectrumWindow : public ProgramTest
     {
         return QTest::qWaitFor([&] { return Shown() && done(*Shown()); }, 20000);
     }
+    QString Cell(int row, int channel) const { return Window().Grid->item(row, channel)->text(); }
+    // The figure of a cell in dB or dBc, or NaN when it holds none.
+    double Decibels(int row, int channel) const
+    {
+        const QString text = Cell(row, channel);
+        bool read = false;
+        const double v = text.section(' ', 0, 0).toDouble(&read);
+        return read && text.contains(QLatin1String(" dB")) ? v : std::nan("");
+    }
 };
 
 TEST_F(SpectrumWindow, ReadsTheToneInDbvAsTheMeasurementsReadItsVrms)
@@ -161,6 +170,38 @@ TEST_F(SpectrumWindow, EveryControlExplainsItselfInBothLanguages)
     // Each window's entry names its noise bandwidth and scalloping loss.
     const QString tip = Controls().CBWindow->itemData(1, Qt::ToolTipRole).toString();
     EXPECT_TRUE(tip.contains("Rauschbandbreite 1,500 Bins")) << tip.toStdString();
+    Close();
+}
+
+// The generator's 250 Hz triangle on channel 2 (harmonics 1/k^2 of the odd orders: THD
+// 10 log10(1/81 + 1/625 + 1/2401 + 1/6561) = -18.38 dB) reads the same distortion whatever
+// window the plot uses: the analysis takes a transform of its own.
+TEST_F(SpectrumWindow, TheTableReadsTheSameFiguresUnderEveryWindow)
+{
+    Start();
+    Menu().Spectrum1->trigger();
+    const double thd = 10 * std::log10(1.0 / 81 + 1.0 / 625 + 1.0 / 2401 + 1.0 / 6561);
+    const std::array<int, 4> rows = {THarmonicTable::Thd, THarmonicTable::Thdn, THarmonicTable::H2 + 1,
+                                     THarmonicTable::H2 + 7};
+    std::array<double, 4> reference{};
+    for (const auto kind : {analysis::WindowKind::BlackmanHarris7, analysis::WindowKind::Rectangular,
+                            analysis::WindowKind::Hann}) {
+        SCOPED_TRACE(analysis::windowName(kind));
+        Choose(Controls().CBWindow, QString::fromUtf8(analysis::windowName(kind)));
+        ASSERT_TRUE(WaitForResult([&](const TSpectrumResult &r) { return r.config.window == kind; }));
+        // The table follows within two analyses.
+        QTest::qWait(2 * TSpectrum::MinAnalysisMs + 100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !std::isnan(Decibels(THarmonicTable::Thd, 1)); }, 5000))
+            << Cell(THarmonicTable::Thd, 1).toStdString();
+        EXPECT_NEAR(Decibels(THarmonicTable::Thd, 1), thd, 0.02);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double figure = Decibels(rows[i], 1);
+            if (kind == analysis::WindowKind::BlackmanHarris7)
+                reference[i] = figure;
+            else
+                EXPECT_NEAR(figure, reference[i], 0.01) << Cell(rows[i], 1).toStdString();
+        }
+    }
     Close();
 }
 
